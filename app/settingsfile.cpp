@@ -1,0 +1,44 @@
+#include "app/settingsfile.h"
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace SettingsFile {
+
+void write(QIODevice *device, const Values &values)
+{
+    QXmlStreamWriter writer(device);
+    writer.setAutoFormatting(true);
+    writer.writeStartDocument();
+    writer.writeStartElement(QStringLiteral("options"));
+    writer.writeTextElement(QStringLiteral("Geometry"), QString::fromLatin1(values.geometry.toHex()));
+    writer.writeTextElement(QStringLiteral("State"), QString::fromLatin1(values.state.toHex()));
+    writer.writeTextElement(QStringLiteral("SceneFileName"), values.sceneFileName);
+    writer.writeEndElement();
+    writer.writeEndDocument();
+}
+
+void read(QIODevice *device, const Handlers &handlers)
+{
+    QXmlStreamReader reader(device);
+    QString current;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (reader.name() != QLatin1String("options"))
+                current = reader.name().toString();
+        } else if (token == QXmlStreamReader::Characters && !current.isEmpty()
+            && !reader.isWhitespace()) {
+            const QString text = reader.text().toString();
+            if (current == QLatin1String("Geometry") && handlers.geometry)
+                handlers.geometry(QByteArray::fromHex(text.toLatin1()));
+            else if (current == QLatin1String("State") && handlers.state)
+                handlers.state(QByteArray::fromHex(text.toLatin1()));
+            else if (current == QLatin1String("SceneFileName") && handlers.sceneFileName)
+                handlers.sceneFileName(text);
+            current.clear();
+        }
+    }
+}
+
+} // namespace SettingsFile

@@ -1,0 +1,37 @@
+#ifndef SETTINGSFILE_H
+#define SETTINGSFILE_H
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+class QIODevice;
+
+// options.xml: the window's geometry and state and the scene picture's file name.
+namespace SettingsFile {
+
+struct Values
+{
+    QByteArray geometry;
+    QByteArray state;
+    QString sceneFileName;
+};
+
+// Writes the whole file to a device open for writing.
+void write(QIODevice *device, const Values &values);
+
+// Called once per value found, in file order, as soon as it is read.
+struct Handlers
+{
+    std::function<void(const QByteArray &)> geometry;
+    std::function<void(const QByteArray &)> state;
+    std::function<void(const QString &)> sceneFileName;
+};
+
+// Tolerant reader: elements in any order and at any depth, the first non-blank text after a
+// start tag, other elements skipped; stops at the first syntax error, keeping what it handed on.
+void read(QIODevice *device, const Handlers &handlers);
+
+} // namespace SettingsFile
+
+#endif // SETTINGSFILE_H

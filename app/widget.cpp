@@ -1,0 +1,246 @@
+#include "app/widget.h"
+#include "ui_widget.h"
+
+#include "app/optiondialog.h"
+#include "charts/dmmchart.h"
+#include "charts/histogram.h"
+#include "device/gaugeinterfaces.h"
+#include "items/datamodel.h"
+#include "items/tvitemmodel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDesktopWidget>
+#include <QDir>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPluginLoader>
+#include <QTimer>
+#include <limits>
+
+Widget::Widget(QWidget *parent)
+    : QMainWindow(parent)
+    , ui(new Ui::Widget)
+{
+    ui->setupUi(this);
+    if (!loadPlugins())
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    initObj();
+    initWidget();
+    initSelf();
+    initConnec();
+}
+
+Widget::~Widget()
+{
+    if (dmm)
+        dmm->close();
+    // Items have no Qt parent; the window releases what the tree still holds.
+    dataModel->clear();
+    histogram->clear();
+    ui->chart->clear();
+    for (int row = 0; row < itemModel->rowCount(); ++row) {
+        const QModelIndex group = itemModel->index(row, 0);
+        for (int child = 0; child < itemModel->rowCount(group); ++child)
+            delete itemAt(itemModel->index(child, 0, group));
+        delete itemAt(group);
+    }
+    delete dataModel;
+    delete ui;
+    qDeleteAll(histogramRanges);
+}
+
+bool Widget::loadPlugins()
+{
+    QDir dir(QCoreApplication::applicationDirPath());
+    dir.cd(QStringLiteral("Lib"));
+    const QFileInfoList entries = dir.entryInfoList();
+    for (const QFileInfo &entry : entries) {
+        const QString suffix = entry.suffix().toLower();
+        // A Qt plugin can only be a ".dll" on Windows; elsewhere the platform's suffix counts too.
+        bool isPlugin = suffix == QLatin1String("dll");
+#if defined(Q_OS_MACOS)
+        isPlugin = isPlugin || suffix == QLatin1String("dylib");
+#elif !defined(Q_OS_WIN)
+        isPlugin = isPlugin || suffix == QLatin1String("so");
+#endif
+        if (!entry.isFile() || !isPlugin)
+            continue;
+        QPluginLoader loader(entry.absoluteFilePath());
+        QObject *instance = loader.instance();
+        if (!instance)
+            continue;
+        if (auto *device = qobject_cast<SerialDeviceInf *>(instance))
+            serialDevice = device;
+        if (auto *vir = qobject_cast<SerialRS232VirInf *>(instance))
+            serialVir = vir;
+        if (auto *gauge = qobject_cast<IDmm *>(instance))
+            dmm = gauge;
+        if (auto *download = qobject_cast<IMyDmm *>(instance))
+            myDmm = download;
+    }
+    return dmm && myDmm && serialDevice && serialVir;
+}
+
+void Widget::initObj()
+{
+    dataModel = new DataModel;
+    histogram = ui->Histogram1;
+    histogram->setMargins(QMargins(30, 20, 20, 30));
+
+    const double lowest = std::numeric_limits<double>::lowest();
+    const double highest = std::numeric_limits<double>::max();
+    const double bounds[] = {lowest, 0, 200, 400, 600, 800, 1000, 1250, highest};
+    for (int i = 0; i + 1 < int(sizeof bounds / sizeof *bounds); ++i)
+        histogramRanges.append(new HistogramRange {bounds[i], bounds[i + 1]});
+    histogram->setRanges(histogramRanges);
+
+    reportColumns = {{QStringLiteral("No."), 2}, {QStringLiteral("Time"), 3},
+        {QStringLiteral("Value"), 3}, {QStringLiteral("Unit"), 2}, {QStringLiteral("Basis"), 2}};
+}
+
+void Widget::initWidget()
+{
+    ui->tv->setModel(dataModel);
+    ui->tv->horizontalHeader()->setDefaultAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    ui->tv->horizontalHeader()->setSectionsClickable(false);
+    ui->tv->setSelectionBehavior(QAbstractItemView::SelectRows);
+    const int widths[] = {80, 150, 100, 80, 80};
+    for (int column = 0; column < 5; ++column)
+        ui->tv->setColumnWidth(column, widths[column]);
+
+    ui->tvItems->installEventFilter(this);
+    ui->tv->installEventFilter(this);
+    ui->listWidget->installEventFilter(this);
+
+    updateConnectAction();
+
+    QMenu *fileMenu = new QMenu(tr("&File"), ui->menuBar);
+    fileMenu->addAction(ui->actionConnect);
+    fileMenu->addAction(ui->actionDisconnect);
+    fileMenu->addAction(ui->actionStart);
+    fileMenu->addAction(ui->actionStop);
+    fileMenu->addSeparator();
+    fileMenu->addAction(ui->actionImport);
+    fileMenu->addAction(ui->actionExport);
+    fileMenu->addSeparator();
+    fileMenu->addAction(ui->actionClose);
+    QMenu *helpMenu = new QMenu(tr("&Help"), ui->menuBar);
+    helpMenu->addAction(ui->actionManual);
+    ui->menuBar->addMenu(fileMenu);
+    ui->menuBar->addMenu(helpMenu);
+
+    measureIcon = QIcon(QStringLiteral(":/image/measure.png"));
+    buildItemTree();
+
+    ui->tabWidget->setStyleSheet(QStringLiteral("QTabBar::tab{min-width:100px}"));
+    ui->tabWidget->setTabText(0, tr("Table"));
+    ui->tabWidget->setTabText(1, tr("Histogram"));
+    ui->tabWidget->setTabText(2, tr("Chart"));
+    ui->tabWidget->setTabIcon(0, QIcon(QStringLiteral(":/image/table.png")));
+    ui->tabWidget->setTabIcon(1, QIcon(QStringLiteral(":/image/item.png")));
+    ui->tabWidget->setTabIcon(2, QIcon(QStringLiteral(":/image/chart.png")));
+
+    const QString micrometreTitle = QStringLiteral("%1(%2)").arg(tr("Thickness"), tr("\u03bcm"));
+    ui->chart->setLeftMargin(70);
+    ui->chart->setBottomMargin(50);
+    ui->chart->setYAxisTitle(micrometreTitle);
+    ui->chart->setXAxisTitle(tr("Time"));
+
+    histogram->setMargins(QMargins(100, 20, 20, 50));
+    histogram->setYAxisTitle(micrometreTitle);
+    histogram->setXAxisTitle(tr("Rate"));
+
+    ui->listWidget->hide();
+
+    QWidget *spacer = new QWidget(ui->mainToolBar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    ui->mainToolBar->insertWidget(ui->actionClose, spacer);
+}
+
+void Widget::initSelf()
+{
+    setWindowTitle(QStringLiteral("%1 v%2 ").arg(QStringLiteral("T3861"), QStringLiteral("1.02")));
+    resize(1000, 600);
+    const QRect desktop = QApplication::desktop()->rect();
+    move((desktop.width() - width()) / 2, (desktop.height() - height()) / 2);
+    setWindowIcon(QIcon(QStringLiteral(":image/KESTRA2.ico")));
+}
+
+void Widget::initConnec()
+{
+    if (dmm) {
+        QObject *gauge = dmm->object();
+        connect(gauge, SIGNAL(opened()), this, SLOT(slotDmmOpened()));
+        connect(gauge, SIGNAL(closed()), this, SLOT(slotDmmClosed()));
+        connect(gauge, SIGNAL(message(QString)), this, SLOT(slotMessage(QString)));
+        connect(gauge, SIGNAL(display(const DmmData *)), this,
+            SLOT(slotDmmDisplay(const DmmData *)));
+        connect(gauge, SIGNAL(displayStore(const DmmData *)), this,
+            SLOT(slotDisplayStore(const DmmData *)));
+        connect(gauge, SIGNAL(storeNum(int, int)), this, SLOT(slotStoreNum(int, int)));
+    }
+    if (serialDevice)
+        connect(serialDevice->object(), SIGNAL(usbRefreshed()), this, SLOT(slotUSBRefreshed()));
+    connect(itemModel, &TvItemModel::editDataChanged, this, &Widget::slotItemModeleditDataChanged);
+    connect(ui->tvItems->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        &Widget::slotCurrentRowChanged);
+    for (QAction *action : {ui->actionConnect, ui->actionDisconnect, ui->actionOption,
+             ui->actionClose})
+        connect(action, &QAction::triggered, this, &Widget::slotAction);
+}
+
+void Widget::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    restoreSettings();
+}
+
+void Widget::closeEvent(QCloseEvent *event)
+{
+    if (dmm)
+        dmm->close();
+    saveSettings();
+    QMainWindow::closeEvent(event);
+}
+
+bool Widget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ContextMenu) {
+        const QPoint globalPos = static_cast<QContextMenuEvent *>(event)->globalPos();
+        const QString name = watched->objectName();
+        QList<QAction *> actions;
+        if (name == QLatin1String("listWidget"))
+            actions = {ui->actionClearMsg};
+        else if (name == QLatin1String("tvItems"))
+            actions = itemActions(ui->tvItems->currentIndex());
+        if (!actions.isEmpty()) {
+            QMenu *menu = new QMenu(this);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->addActions(actions);
+            menu->exec(globalPos);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Widget::slotAction()
+{
+    auto *action = qobject_cast<QAction *>(sender());
+    if (!action)
+        return;
+    if (action == ui->actionConnect) {
+        if (!dmm->open(serialDevice))
+            QMessageBox::critical(this, QString(), tr("Failed to open device."), QMessageBox::Ok);
+    } else if (action == ui->actionDisconnect) {
+        dmm->close();
+    } else if (action == ui->actionOption) {
+        OptionDialog *dialog = new OptionDialog(this);
+        dialog->exec();
+        delete dialog;
+    } else if (action == ui->actionClose) {
+        close();
+    }
+}

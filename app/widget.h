@@ -1,0 +1,118 @@
+#ifndef WIDGET_H
+#define WIDGET_H
+
+#include "items/itemdata.h"
+
+#include <QIcon>
+#include <QList>
+#include <QMainWindow>
+#include <QModelIndex>
+#include <QString>
+
+class DataModel;
+class QAction;
+class DmmData;
+class Histogram;
+class HistogramRange;
+class IDmm;
+class IMyDmm;
+class QStandardItem;
+class SerialDeviceInf;
+class SerialRS232VirInf;
+class TvItemModel;
+
+namespace Ui {
+class Widget;
+}
+
+// One column of the PDF report's table.
+struct ReportColumn
+{
+    QString title;
+    int weight;
+};
+
+// The main window. Its slots stay thin: the work lives in the classes of the subsystem folders,
+// and the slots of each subsystem are implemented in that folder.
+class Widget : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit Widget(QWidget *parent = nullptr);
+    ~Widget() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+signals:
+    void updateDowndPos(int total, int pos);
+
+private slots:
+    void initObj();
+    bool loadPlugins();
+    void initConnec();
+    void initWidget();
+    void initSelf();
+    void saveSettings();
+    void restoreSettings();
+    void newItem(QString name, ItemData::DataType type);
+    void slotAction();
+    void slotDmmOpened();
+    void slotDmmClosed();
+    void slotUSBRefreshed();
+    void on_actionTest_triggered();
+    void on_actionManual_triggered();
+    void on_actionClearMsg_triggered();
+    void on_actionItemNew_triggered();
+    void on_actionItemDelete_triggered();
+    void on_actionItemRename_triggered();
+    void on_actionItemSetToActive_triggered();
+    void on_actionItemDownload_triggered();
+    void on_actionStart_triggered();
+    void on_actionStop_triggered();
+    void on_actionExport_triggered();
+    void on_actionImport_triggered();
+    void slotMessage(QString msg);
+    void itemSetToActive(QModelIndex index);
+    void on_tvItems_activated(QModelIndex index);
+    void slotItemModeleditDataChanged(QModelIndex index);
+    void slotCurrentRowChanged(QModelIndex current, QModelIndex previous);
+    void slotDmmDisplay(const DmmData *data);
+    void slotStoreNum(int total, int num);
+    void slotDisplayStore(const DmmData *data);
+
+private:
+    void buildItemTree();
+    QList<QAction *> itemActions(const QModelIndex &index) const;
+    void updateConnectAction();
+    void stopMeasuring();
+    ItemData *storeItem() const;
+    ItemData *itemAt(const QModelIndex &index) const;
+    void refreshItemViews();
+    void showStatistics();
+    void exportExcel();
+    void importExcel();
+    void exportPdf(const QString &scenePicture);
+
+    Ui::Widget *ui;
+    IDmm *dmm = nullptr;
+    IMyDmm *myDmm = nullptr;
+    SerialDeviceInf *serialDevice = nullptr;
+    SerialRS232VirInf *serialVir = nullptr;
+    ItemData *activeItem = nullptr;
+    bool measuring = false;
+    DataModel *dataModel = nullptr;
+    TvItemModel *itemModel = nullptr;
+    Histogram *histogram = nullptr;
+    QStandardItem *liveGroup = nullptr;
+    QIcon measureIcon;
+    QList<ReportColumn> reportColumns;
+    QString sceneFileName;
+    QList<HistogramRange *> histogramRanges;
+};
+
+#endif // WIDGET_H

@@ -1,0 +1,34 @@
+#include "device/dlgdownload.h"
+#include "ui_dlgdownload.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+DlgDownload::DlgDownload(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::DlgDownload)
+{
+    ui->setupUi(this);
+}
+
+DlgDownload::~DlgDownload()
+{
+    delete ui;
+}
+
+void DlgDownload::updatePos(int total, int pos)
+{
+    ui->progressBar->setRange(0, total);
+    ui->progressBar->setValue(pos);
+    if (timerId != 0)
+        killTimer(timerId);
+    timerId = startTimer(5000, Qt::CoarseTimer);
+    if (pos >= total)
+        QTimer::singleShot(0, this, &QDialog::accept);
+    QCoreApplication::processEvents();
+}
+
+void DlgDownload::timerEvent(QTimerEvent *)
+{
+    QTimer::singleShot(0, this, &QDialog::accept);
+}

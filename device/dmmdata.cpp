@@ -1,0 +1,8 @@
+#include "device/dmmdata.h"
+
+DmmData::DmmData(QObject *parent)
+    : QObject(parent)
+{
+}
+
+DmmData::~DmmData() = default;

@@ -1,0 +1,151 @@
+// The main window's side of the gauge link: connection state, live readings and the download.
+#include "app/widget.h"
+#include "ui_widget.h"
+
+#include "charts/dmmchart.h"
+#include "charts/histogram.h"
+#include "device/dlgdownload.h"
+#include "device/dmmdata.h"
+#include "device/gaugeinterfaces.h"
+#include "items/datamodel.h"
+#include "items/tvitemmodel.h"
+
+#include <QRandomGenerator>
+#include <QTimerEvent>
+
+void Widget::updateConnectAction()
+{
+    if (serialVir)
+        ui->actionConnect->setEnabled(!serialVir->findPort(GaugeVendorId, GaugeProductId).isNull());
+}
+
+void Widget::slotDmmOpened()
+{
+    ui->actionConnect->setEnabled(false);
+    ui->actionDisconnect->setEnabled(!ui->actionConnect->isEnabled());
+    ui->actionStart->setEnabled(activeItem != storeItem());
+    ui->actionStop->setEnabled(false);
+}
+
+void Widget::slotDmmClosed()
+{
+    ui->actionConnect->setEnabled(true);
+    ui->actionDisconnect->setEnabled(!ui->actionConnect->isEnabled());
+    measuring = false;
+    ui->actionStart->setEnabled(false);
+    ui->actionStop->setEnabled(false);
+}
+
+void Widget::slotUSBRefreshed()
+{
+    updateConnectAction();
+}
+
+void Widget::on_actionStart_triggered()
+{
+    if (activeItem == storeItem())
+        return;
+    measuring = true;
+    ui->actionStart->setEnabled(false);
+    ui->actionStop->setEnabled(true);
+}
+
+void Widget::on_actionStop_triggered()
+{
+    stopMeasuring();
+}
+
+void Widget::on_actionTest_triggered()
+{
+    startTimer(500, Qt::CoarseTimer);
+}
+
+void Widget::timerEvent(QTimerEvent *)
+{
+    histogram->addValue(double(QRandomGenerator::global()->bounded(2000)));
+}
+
+void Widget::slotDmmDisplay(const DmmData *data)
+{
+    // Every reading handed over is ours: kept by the active item or deleted here.
+    DmmData *reading = const_cast<DmmData *>(data);
+    if (!measuring || !activeItem || activeItem->dataType() != ItemData::MeasureData) {
+        delete reading;
+        return;
+    }
+    const QString unit = reading->unit();
+    if (unit != activeItem->unit()) {
+        const bool um = unit.toLower() == ItemData::micrometre();
+        const QString title = um ? QStringLiteral("%1(%2)").arg(tr("Thickness"), tr("\u03bcm"))
+                                 : tr("Thickness(mil)");
+        histogram->setYAxisTitle(title);
+        histogram->setDecimals(um ? 1 : 2);
+        ui->chart->setYAxisTitle(title);
+        ui->chart->setDecimals(um ? 1 : 2);
+        activeItem->setUnit(unit);
+        refreshItemViews();
+    }
+    activeItem->appendReading(reading, true);
+
+    const bool um = unit == ItemData::micrometre();
+    const double value = um ? reading->valueUm() : reading->valueMil();
+    const QString text = um ? reading->textUm() : reading->textMil();
+    dataModel->appendReading(reading);
+    ui->tv->scrollToBottom();
+    histogram->addValue(value);
+    const QString readout = QStringLiteral("%1%2 %3").arg(text, unit, reading->basis());
+    ui->chart->addPoint(new ChartPoint(value, text, reading->time(), readout), 0);
+
+    ui->lcdValue->setText(text);
+    ui->lcdBasis->setText(reading->basis());
+    ui->lcdUnit->setText(activeItem->unit());
+    showStatistics();
+}
+
+void Widget::on_actionItemDownload_triggered()
+{
+    if (!dmm->isOpen())
+        return;
+    dataModel->clear();
+    histogram->clear();
+    ui->chart->clear();
+    storeItem()->clearReadings();
+    itemSetToActive(itemModel->index(0, 0));
+    myDmm->startDownload();
+
+    auto *dialog = new DlgDownload(this);
+    dialog->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::CustomizeWindowHint);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(this, &Widget::updateDowndPos, dialog, &DlgDownload::updatePos);
+    dialog->exec();
+}
+
+void Widget::slotStoreNum(int total, int num)
+{
+    emit updateDowndPos(total, num);
+}
+
+void Widget::slotDisplayStore(const DmmData *data)
+{
+    DmmData *reading = const_cast<DmmData *>(data);
+    if (!activeItem || activeItem->dataType() != ItemData::StoreData) {
+        delete reading;
+        return;
+    }
+    activeItem->setUnit(ItemData::micrometre());
+    const QString title = tr("Thickness(um)");
+    histogram->setYAxisTitle(title);
+    histogram->setDecimals(1);
+    ui->chart->setYAxisTitle(title);
+    ui->chart->setDecimals(1);
+    activeItem->appendReading(reading, true);
+
+    const double value = reading->valueUm();
+    const QString text = reading->textUm();
+    dataModel->appendReading(reading);
+    ui->tv->scrollToBottom();
+    histogram->addValue(value);
+    const QString readout = QStringLiteral("%1%2 %3").arg(text, reading->unit(), reading->basis());
+    ui->chart->addPoint(new ChartPoint(value, text, reading->time(), readout), 0);
+    showStatistics();
+}

@@ -1,0 +1,120 @@
+#include "items/datamodel.h"
+
+#include "device/dmmdata.h"
+#include "items/itemdata.h"
+
+namespace {
+enum Column { NumberColumn, TimeColumn, ValueColumn, UnitColumn, BasisColumn, ColumnCount };
+const int CellAlignment = Qt::AlignHCenter | Qt::AlignVCenter;
+}
+
+DataModel::DataModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+int DataModel::rowCount(const QModelIndex &) const
+{
+    return m_readings.size();
+}
+
+int DataModel::columnCount(const QModelIndex &) const
+{
+    return ColumnCount;
+}
+
+QVariant DataModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return QVariant();
+    if (role == Qt::TextAlignmentRole)
+        return CellAlignment;
+    if (role != Qt::DisplayRole)
+        return QVariant();
+
+    const DmmData *reading = m_readings.at(index.row());
+    const QString unit = m_item ? m_item->unit() : QString();
+    switch (index.column()) {
+    case NumberColumn:
+        return index.row() + 1;
+    case TimeColumn:
+        return reading->time().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    case ValueColumn:
+        return unit == ItemData::micrometre() ? reading->textUm() : reading->textMil();
+    case UnitColumn:
+        return unit;
+    case BasisColumn:
+        return reading->basis();
+    }
+    return QVariant();
+}
+
+QVariant DataModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
+        return QVariant();
+    switch (section) {
+    case NumberColumn:
+        return tr("NO.");
+    case TimeColumn:
+        return tr("Time");
+    case ValueColumn:
+        return tr("Value");
+    case UnitColumn:
+        return tr("Unit");
+    case BasisColumn:
+        return tr("Basis");
+    }
+    return QVariant();
+}
+
+bool DataModel::removeRows(int row, int count, const QModelIndex &parent)
+{
+    // A range reaching past the last row is refused whole rather than cut short.
+    if (row < 0 || count <= 0 || row >= m_readings.size() || count > m_readings.size() - row)
+        return false;
+    beginRemoveRows(parent, row, row + count - 1);
+    m_readings.erase(m_readings.begin() + row, m_readings.begin() + row + count);
+    endRemoveRows();
+    return true;
+}
+
+Qt::ItemFlags DataModel::flags(const QModelIndex &index) const
+{
+    return QAbstractTableModel::flags(index);
+}
+
+void DataModel::setItem(ItemData *item)
+{
+    m_item = item;
+}
+
+int DataModel::appendReading(DmmData *reading)
+{
+    const int row = m_readings.size();
+    beginInsertRows(QModelIndex(), row, row);
+    m_readings.append(reading);
+    endInsertRows();
+    return m_readings.size();
+}
+
+int DataModel::setReadings(const QList<DmmData *> &readings)
+{
+    if (readings.isEmpty())
+        return m_readings.size();
+    const int first = m_readings.size();
+    beginInsertRows(QModelIndex(), first, first + readings.size() - 1);
+    // Callers clear first; appending keeps the announced rows true even when they do not.
+    m_readings += readings;
+    endInsertRows();
+    return m_readings.size();
+}
+
+void DataModel::clear()
+{
+    if (m_readings.isEmpty())
+        return;
+    beginRemoveRows(QModelIndex(), 0, m_readings.size() - 1);
+    m_readings.clear();
+    endRemoveRows();
+}

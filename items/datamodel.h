@@ -1,0 +1,36 @@
+#ifndef DATAMODEL_H
+#define DATAMODEL_H
+
+#include <QAbstractTableModel>
+#include <QList>
+
+class DmmData;
+class ItemData;
+
+// The reading table of the active item: number, time, value, unit and basis. The readings belong
+// to the item; the model only points at them and must be cleared before they are deleted.
+class DataModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit DataModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+        int role = Qt::DisplayRole) const override;
+    bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    void setItem(ItemData *item);
+    int appendReading(DmmData *reading);
+    int setReadings(const QList<DmmData *> &readings);
+    void clear();
+
+private:
+    QList<DmmData *> m_readings;
+    ItemData *m_item = nullptr;
+};
+
+#endif // DATAMODEL_H
