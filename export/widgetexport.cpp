@@ -83,7 +83,3 @@ void Widget::on_actionImport_triggered()
 {
     importExcel();
 }
-
-void Widget::exportExcel() { }
-void Widget::importExcel() { }
-void Widget::exportPdf(const QString &) { }

@@ -1,0 +1,103 @@
+#ifndef WINDOWTEST_H
+#define WINDOWTEST_H
+
+// Helpers for tests that drive the real main window.
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+namespace WindowTest {
+
+// The named object below the window, failing the lookup loudly rather than returning null later.
+template<typename T>
+T *find(const QObject *window, const char *name)
+{
+    T *object = window->findChild<T *>(QString::fromLatin1(name));
+    if (!object)
+        qFatal("no %s named %s", T::staticMetaObject.className(), name);
+    return object;
+}
+
+// Runs `answer` on the next modal dialog that opens (polling, so it also works when the dialog
+// opens inside a nested event loop). Returns at once; the answer runs later.
+inline void whenModal(std::function<void(QWidget *)> answer, int timeoutMs = 5000)
+{
+    auto *timer = new QTimer(qApp);
+    auto *elapsed = new QElapsedTimer;
+    elapsed->start();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, elapsed, answer, timeoutMs]() {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal && elapsed->elapsed() < timeoutMs)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        delete elapsed;
+        if (modal)
+            answer(modal);
+    });
+    timer->start(10);
+}
+
+// Answers the next input dialog with `text`, or cancels it when `accept` is false.
+inline void answerInput(const QString &text, bool accept = true)
+{
+    whenModal([text, accept](QWidget *modal) {
+        auto *input = qobject_cast<QInputDialog *>(modal);
+        if (!input) {
+            modal->close();
+            return;
+        }
+        input->setTextValue(text);
+        accept ? input->accept() : input->reject();
+    });
+}
+
+// Presses the button of the next message box that has the given role (Yes, No, Ok...), and
+// hands its text to `seen` when given.
+inline void answerMessageBox(QMessageBox::StandardButton button, QString *seen = nullptr)
+{
+    whenModal([button, seen](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box) {
+            modal->close();
+            return;
+        }
+        if (seen)
+            *seen = box->text();
+        if (QAbstractButton *b = box->button(button))
+            b->click();
+        else
+            box->close();
+    });
+}
+
+// Answers the next file dialog with `fileName`, or cancels it when the name is empty.
+inline void answerFileDialog(const QString &fileName)
+{
+    whenModal([fileName](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog) {
+            modal->close();
+            return;
+        }
+        if (fileName.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(fileName);
+        dialog->accept();
+    });
+}
+
+} // namespace WindowTest
+
+#endif // WINDOWTEST_H
