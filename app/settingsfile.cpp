@@ -11,7 +11,8 @@ void write(QIODevice *device, const Values &values)
     writer.setAutoFormatting(true);
     writer.writeStartDocument();
     writer.writeStartElement(QStringLiteral("options"));
-    writer.writeTextElement(QStringLiteral("Geometry"), QString::fromLatin1(values.geometry.toHex()));
+    writer.writeTextElement(
+        QStringLiteral("Geometry"), QString::fromLatin1(values.geometry.toHex()));
     writer.writeTextElement(QStringLiteral("State"), QString::fromLatin1(values.state.toHex()));
     writer.writeTextElement(QStringLiteral("SceneFileName"), values.sceneFileName);
     writer.writeEndElement();

@@ -176,8 +176,8 @@ void Widget::initConnec()
         connect(gauge, SIGNAL(opened()), this, SLOT(slotDmmOpened()));
         connect(gauge, SIGNAL(closed()), this, SLOT(slotDmmClosed()));
         connect(gauge, SIGNAL(message(QString)), this, SLOT(slotMessage(QString)));
-        connect(gauge, SIGNAL(display(const DmmData *)), this,
-            SLOT(slotDmmDisplay(const DmmData *)));
+        connect(
+            gauge, SIGNAL(display(const DmmData *)), this, SLOT(slotDmmDisplay(const DmmData *)));
         connect(gauge, SIGNAL(displayStore(const DmmData *)), this,
             SLOT(slotDisplayStore(const DmmData *)));
         connect(gauge, SIGNAL(storeNum(int, int)), this, SLOT(slotStoreNum(int, int)));
@@ -187,8 +187,8 @@ void Widget::initConnec()
     connect(itemModel, &TvItemModel::editDataChanged, this, &Widget::slotItemModeleditDataChanged);
     connect(ui->tvItems->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         &Widget::slotCurrentRowChanged);
-    for (QAction *action : {ui->actionConnect, ui->actionDisconnect, ui->actionOption,
-             ui->actionClose})
+    for (QAction *action :
+        {ui->actionConnect, ui->actionDisconnect, ui->actionOption, ui->actionClose})
         connect(action, &QAction::triggered, this, &Widget::slotAction);
 }
 

@@ -11,14 +11,13 @@
 // One point of the trend chart, owned by the line it is added to.
 struct ChartPoint
 {
-    ChartPoint(double value, const QString &valueText, const QDateTime &time,
-        const QVariant &readout)
+    ChartPoint(
+        double value, const QString &valueText, const QDateTime &time, const QVariant &readout)
         : time(time)
         , value(value)
         , valueText(valueText)
         , readout(readout)
-    {
-    }
+    { }
 
     QDateTime time;
     double value;

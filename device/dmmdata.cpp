@@ -2,7 +2,6 @@
 
 DmmData::DmmData(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 DmmData::~DmmData() = default;

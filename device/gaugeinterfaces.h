@@ -9,7 +9,8 @@ class QObject;
 class SerialDeviceInf;
 
 // The four interfaces a gauge plugin may offer. Plugins built elsewhere depend on the identifiers
-// and on the order of the virtual functions: never reorder, rename the types of or insert into them.
+// and on the order of the virtual functions: never reorder, rename the types of or insert into
+// them.
 
 // The gauge itself. object() emits opened(), closed(), message(QString),
 // display(const DmmData *), displayStore(const DmmData *) and storeNum(int,int).

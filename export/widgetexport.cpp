@@ -45,17 +45,17 @@ void Widget::on_actionExport_triggered()
         exportExcel();
         break;
     case 1: {
-        const QString fileName = QFileDialog::getSaveFileName(this,
-            tr("Export the histogram to a picture."), QStringLiteral("."),
-            QStringLiteral("JPG File(*.jpg)"));
+        const QString fileName
+            = QFileDialog::getSaveFileName(this, tr("Export the histogram to a picture."),
+                QStringLiteral("."), QStringLiteral("JPG File(*.jpg)"));
         if (!fileName.isEmpty())
             histogram->savePicture(fileName);
         break;
     }
     case 2: {
-        const QString fileName = QFileDialog::getSaveFileName(this,
-            tr("Export the chart to a picture."), QStringLiteral("."),
-            QStringLiteral("JPG File(*.jpg)"));
+        const QString fileName
+            = QFileDialog::getSaveFileName(this, tr("Export the chart to a picture."),
+                QStringLiteral("."), QStringLiteral("JPG File(*.jpg)"));
         if (!fileName.isEmpty())
             ui->chart->savePicture(fileName);
         break;

@@ -6,12 +6,11 @@
 namespace {
 enum Column { NumberColumn, TimeColumn, ValueColumn, UnitColumn, BasisColumn, ColumnCount };
 const int CellAlignment = Qt::AlignHCenter | Qt::AlignVCenter;
-}
+} // namespace
 
 DataModel::DataModel(QObject *parent)
     : QAbstractTableModel(parent)
-{
-}
+{ }
 
 int DataModel::rowCount(const QModelIndex &) const
 {

@@ -7,8 +7,7 @@
 
 TvItemModel::TvItemModel(QObject *parent)
     : QStandardItemModel(parent)
-{
-}
+{ }
 
 QVariant TvItemModel::data(const QModelIndex &index, int role) const
 {
@@ -19,8 +18,8 @@ QVariant TvItemModel::data(const QModelIndex &index, int role) const
     }
     case Qt::FontRole: {
         QFont font = QStandardItemModel::data(index, role).value<QFont>();
-        font.setWeight(QStandardItemModel::data(index, ActiveRole).toBool() ? QFont::Bold
-                                                                            : QFont::Normal);
+        font.setWeight(
+            QStandardItemModel::data(index, ActiveRole).toBool() ? QFont::Bold : QFont::Normal);
         return font;
     }
     case Qt::ForegroundRole:

@@ -46,14 +46,14 @@ void Widget::buildItemTree()
     ui->tvItems->setModel(itemModel);
 
     const QString storeName = tr("Store Data");
-    itemModel->appendRow(newNode(QIcon(QStringLiteral(":/image/rom.png")),
-        new ItemData(storeName, ItemData::StoreData)));
+    itemModel->appendRow(newNode(
+        QIcon(QStringLiteral(":/image/rom.png")), new ItemData(storeName, ItemData::StoreData)));
     const QString liveName = tr("Live Data");
-    liveGroup = newNode(QIcon(QStringLiteral(":/image/live.png")),
-        new ItemData(liveName, ItemData::LiveData));
+    liveGroup = newNode(
+        QIcon(QStringLiteral(":/image/live.png")), new ItemData(liveName, ItemData::LiveData));
     itemModel->appendRow(liveGroup);
-    liveGroup->appendRow(newNode(measureIcon,
-        new ItemData(QStringLiteral("Measure%1").arg(1), ItemData::MeasureData)));
+    liveGroup->appendRow(newNode(
+        measureIcon, new ItemData(QStringLiteral("Measure%1").arg(1), ItemData::MeasureData)));
     ui->tvItems->expandAll();
 
     const QModelIndex first = itemModel->index(0, 0, itemModel->index(LiveRow, 0));
@@ -136,12 +136,15 @@ void Widget::on_actionItemNew_triggered()
         if (itemAt(group)->name().startsWith(QLatin1String("Measure")))
             ++n;
         for (int child = 0; child < itemModel->rowCount(group); ++child) {
-            if (itemAt(itemModel->index(child, 0, group))->name().startsWith(QLatin1String("Measure")))
+            if (itemAt(itemModel->index(child, 0, group))
+                    ->name()
+                    .startsWith(QLatin1String("Measure")))
                 ++n;
         }
     }
-    const QString name = QInputDialog::getText(this, QString(), tr("Name:"), QLineEdit::Normal,
-        QStringLiteral("Measure%1").arg(n)).trimmed();
+    const QString name = QInputDialog::getText(
+        this, QString(), tr("Name:"), QLineEdit::Normal, QStringLiteral("Measure%1").arg(n))
+                             .trimmed();
     if (!name.isEmpty())
         newItem(name, ItemData::MeasureData);
 }
@@ -175,8 +178,9 @@ void Widget::on_actionItemRename_triggered()
     const QModelIndex index = ui->tvItems->currentIndex();
     if (!index.isValid() || (!index.parent().isValid() && index.row() == StoreRow))
         return;
-    const QString name = QInputDialog::getText(this, QString(), tr("New name:"),
-        QLineEdit::Normal, index.data(Qt::DisplayRole).toString()).trimmed();
+    const QString name = QInputDialog::getText(
+        this, QString(), tr("New name:"), QLineEdit::Normal, index.data(Qt::DisplayRole).toString())
+                             .trimmed();
     if (name.isEmpty())
         return;
     itemAt(index)->setName(name);
@@ -213,8 +217,8 @@ void Widget::refreshItemViews()
     for (const DmmData *reading : readings) {
         const double value = um ? reading->valueUm() : reading->valueMil();
         values.append(value);
-        points.append(new ChartPoint(value, um ? reading->textUm() : reading->textMil(),
-            reading->time(), QVariant()));
+        points.append(new ChartPoint(
+            value, um ? reading->textUm() : reading->textMil(), reading->time(), QVariant()));
     }
 
     dataModel->clear();

@@ -4,8 +4,7 @@
 
 TestGauge::TestGauge(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 bool TestGauge::open(SerialDeviceInf *device)
 {

@@ -32,36 +32,90 @@ public:
     explicit TestGauge(QObject *parent = nullptr);
 
     // IDmm
-    QObject *object() override { return this; }
+    QObject *object() override
+    {
+        return this;
+    }
     bool open(SerialDeviceInf *device) override;
     void close() override;
-    bool isOpen() override { return m_open; }
+    bool isOpen() override
+    {
+        return m_open;
+    }
     // IMyDmm
-    void startDownload() override { ++m_downloadCalls; }
+    void startDownload() override
+    {
+        ++m_downloadCalls;
+    }
     // SerialDeviceInf
-    void setPortName(const QString &portName) override { m_portName = portName; }
-    QString portName() override { return m_portName; }
+    void setPortName(const QString &portName) override
+    {
+        m_portName = portName;
+    }
+    QString portName() override
+    {
+        return m_portName;
+    }
     void setBaudRate(int) override { }
     // SerialRS232VirInf
     QSerialPortInfo findPort(int vendorId, int productId) override;
 
     // TestGaugeControl
-    QString tag() const override { return QStringLiteral(TESTGAUGE_TAG); }
-    void setOpenResult(bool result) override { m_openResult = result; }
-    void setOpen(bool open) override { m_open = open; }
-    void setPort(const QSerialPortInfo &port) override { m_port = port; }
-    int openCalls() const override { return m_openCalls; }
-    int closeCalls() const override { return m_closeCalls; }
-    int downloadCalls() const override { return m_downloadCalls; }
-    int findPortCalls() const override { return m_findPortCalls; }
+    QString tag() const override
+    {
+        return QStringLiteral(TESTGAUGE_TAG);
+    }
+    void setOpenResult(bool result) override
+    {
+        m_openResult = result;
+    }
+    void setOpen(bool open) override
+    {
+        m_open = open;
+    }
+    void setPort(const QSerialPortInfo &port) override
+    {
+        m_port = port;
+    }
+    int openCalls() const override
+    {
+        return m_openCalls;
+    }
+    int closeCalls() const override
+    {
+        return m_closeCalls;
+    }
+    int downloadCalls() const override
+    {
+        return m_downloadCalls;
+    }
+    int findPortCalls() const override
+    {
+        return m_findPortCalls;
+    }
     void resetCalls() override;
     void emitOpened() override;
     void emitClosed() override;
-    void emitMessage(const QString &message) override { emit this->message(message); }
-    void emitDisplay(const DmmData *reading) override { emit display(reading); }
-    void emitDisplayStore(const DmmData *reading) override { emit displayStore(reading); }
-    void emitStoreNum(int total, int num) override { emit storeNum(total, num); }
-    void emitUsbRefreshed() override { emit usbRefreshed(); }
+    void emitMessage(const QString &message) override
+    {
+        emit this->message(message);
+    }
+    void emitDisplay(const DmmData *reading) override
+    {
+        emit display(reading);
+    }
+    void emitDisplayStore(const DmmData *reading) override
+    {
+        emit displayStore(reading);
+    }
+    void emitStoreNum(int total, int num) override
+    {
+        emit storeNum(total, num);
+    }
+    void emitUsbRefreshed() override
+    {
+        emit usbRefreshed();
+    }
 
 signals:
     void opened();
