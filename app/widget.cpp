@@ -24,6 +24,8 @@ Widget::Widget(QWidget *parent)
     : QMainWindow(parent)
     , ui(new Ui::Widget)
 {
+    // The resources live in a static library: register them before the form uses them.
+    Q_INIT_RESOURCE(widget);
     ui->setupUi(this);
     if (!loadPlugins())
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);

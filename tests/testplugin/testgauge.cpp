@@ -1,24 +1,45 @@
 #include "tests/testplugin/testgauge.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <cstdio>
+
+namespace {
+// Start-up tests run the real program and read what it did with which plugin file from stdout.
+void trace(const char *event)
+{
+    if (qEnvironmentVariableIsSet("TESTGAUGE_TRACE")) {
+        std::printf("%s %s\n", event, TESTGAUGE_TAG);
+        std::fflush(stdout);
+    }
+}
+} // namespace
 
 TestGauge::TestGauge(QObject *parent)
     : QObject(parent)
-{ }
+{
+    // Lets a start-up test end a program that found every interface and would run on.
+    const int quitAfter = qEnvironmentVariableIntValue("TESTGAUGE_QUIT_MS");
+    if (quitAfter > 0) {
+        QTimer::singleShot(quitAfter, QCoreApplication::instance(), []() {
+            trace("quit");
+            QCoreApplication::quit();
+        });
+    }
+}
 
 bool TestGauge::open(SerialDeviceInf *device)
 {
     ++m_openCalls;
-    // Start-up tests read which plugin files served the window from this line.
-    std::printf("open: gauge %s, device %s\n", TESTGAUGE_TAG,
-        device ? qPrintable(device->portName()) : "none");
-    std::fflush(stdout);
+    m_openDevice = device;
+    trace("open");
     return m_openResult;
 }
 
 void TestGauge::close()
 {
     ++m_closeCalls;
+    trace("close");
     if (m_open)
         emitClosed();
 }
@@ -26,6 +47,7 @@ void TestGauge::close()
 QSerialPortInfo TestGauge::findPort(int vendorId, int productId)
 {
     ++m_findPortCalls;
+    trace("findPort");
     if (vendorId != GaugeVendorId || productId != GaugeProductId)
         return QSerialPortInfo();
     return m_port;

@@ -9,6 +9,7 @@
 #include <QtPlugin>
 
 class DmmData;
+class SerialDeviceInf;
 class QObject;
 
 // What a test may do with the test gauge plugin: choose its answers and make it emit every
@@ -27,6 +28,8 @@ public:
     virtual int closeCalls() const = 0;
     virtual int downloadCalls() const = 0;
     virtual int findPortCalls() const = 0;
+    // The device the last open() was given.
+    virtual SerialDeviceInf *openDevice() const = 0;
     virtual void resetCalls() = 0;
 
     virtual void emitOpened() = 0;
