@@ -13,7 +13,7 @@ class DataModel;
 class QAction;
 class DmmData;
 class Histogram;
-class HistogramRange;
+struct HistogramRange;
 class IDmm;
 class IMyDmm;
 class QStandardItem;
