@@ -12,9 +12,10 @@ DataModel::DataModel(QObject *parent)
     : QAbstractTableModel(parent)
 { }
 
-int DataModel::rowCount(const QModelIndex &) const
+int DataModel::rowCount(const QModelIndex &parent) const
 {
-    return m_readings.size();
+    // A flat table: a cell has no rows below it.
+    return parent.isValid() ? 0 : m_readings.size();
 }
 
 int DataModel::columnCount(const QModelIndex &) const

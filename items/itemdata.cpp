@@ -3,8 +3,9 @@
 #include "device/dmmdata.h"
 
 namespace {
+// Known by its name "ItemData*" from start-up on, not only after its first use in a variant.
 const int itemDataPointerType = qRegisterMetaType<ItemData *>("ItemData*");
-}
+} // namespace
 
 ItemData::ItemData(const QString &name, DataType type, QObject *parent)
     : QObject(parent)

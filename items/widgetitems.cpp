@@ -151,8 +151,9 @@ void Widget::on_actionItemNew_triggered()
 
 void Widget::on_actionItemDelete_triggered()
 {
+    // Neither group goes: without "Live Data" no item could be created any more.
     const QModelIndex index = ui->tvItems->currentIndex();
-    if (!index.isValid() || (!index.parent().isValid() && index.row() == StoreRow))
+    if (!index.isValid() || !index.parent().isValid())
         return;
     if (QMessageBox::question(this, QString(), tr("Are you sure delete this item?"),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
@@ -184,6 +185,7 @@ void Widget::on_actionItemRename_triggered()
     if (name.isEmpty())
         return;
     itemAt(index)->setName(name);
+    ui->tvItems->update(index);
     stopMeasuring();
 }
 
@@ -200,7 +202,8 @@ void Widget::on_tvItems_activated(QModelIndex index)
 void Widget::slotItemModeleditDataChanged(QModelIndex index)
 {
     if (index.row() != 0)
-        qDebug() << "slotItemModeleditDataChanged  " << index.data(Qt::DisplayRole);
+        qDebug().noquote().nospace()
+            << "slotItemModeleditDataChanged  " << index.data(Qt::DisplayRole).toString();
 }
 
 void Widget::refreshItemViews()
