@@ -3,8 +3,6 @@
 
 #include "export/dlgexport.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
