@@ -1,6 +1,7 @@
 #ifndef WIDGET_H
 #define WIDGET_H
 
+#include "export/reportcolumn.h"
 #include "items/itemdata.h"
 
 #include <QIcon>
@@ -24,13 +25,6 @@ class TvItemModel;
 namespace Ui {
 class Widget;
 }
-
-// One column of the PDF report's table.
-struct ReportColumn
-{
-    QString title;
-    int weight;
-};
 
 // The main window. Its slots stay thin: the work lives in the classes of the subsystem folders,
 // and the slots of each subsystem are implemented in that folder.

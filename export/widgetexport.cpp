@@ -8,9 +8,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QTime>
 
 namespace {
 // Puts the wait cursor up for as long as it lives, so every way out of a command takes it down.
@@ -23,10 +23,13 @@ public:
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
+// Measured on the monotonic clock: a step of the wall clock (midnight, a time change) can neither
+// skip the wait nor stretch it into a long busy loop.
 void processEventsFor(int msecs)
 {
-    const QTime end = QTime::currentTime().addMSecs(msecs);
-    while (QTime::currentTime() < end)
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!elapsed.hasExpired(msecs))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
 }
 } // namespace

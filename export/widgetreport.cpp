@@ -1,4 +1,28 @@
 // The main window's PDF report.
 #include "app/widget.h"
+#include "ui_widget.h"
 
-void Widget::exportPdf(const QString &) { }
+#include "charts/dmmchart.h"
+#include "charts/histogram.h"
+#include "export/pdfreport.h"
+#include "items/datamodel.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+void Widget::exportPdf(const QString &scenePicture)
+{
+    const QString fileName = QFileDialog::getSaveFileName(
+        this, tr("Export the datas to a pdf file."), QString(), QStringLiteral("PDF file(*.pdf)"));
+    if (fileName.isEmpty())
+        return;
+
+    PdfReport report(dataModel, reportColumns);
+    report.setScenePicture(scenePicture);
+    report.setHistogramPicture(*histogram->picture());
+    report.setChartPicture(*ui->chart->picture());
+    // The file is complete and in place before the user is told about it.
+    const QString message = report.write(fileName) ? tr("The datas is exported successfully.")
+                                                   : tr("The datas is exported failed.");
+    QMessageBox::information(this, QString(), message, QMessageBox::Ok);
+}
