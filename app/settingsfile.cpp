@@ -1,5 +1,7 @@
 #include "app/settingsfile.h"
 
+#include <QFile>
+#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -17,6 +19,18 @@ void write(QIODevice *device, const Values &values)
     writer.writeTextElement(QStringLiteral("SceneFileName"), values.sceneFileName);
     writer.writeEndElement();
     writer.writeEndDocument();
+}
+
+bool save(const QString &path, const Values &values)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    write(&file, values);
+    // commit() misses a failed write of the last buffered bytes (a full disk): flush first.
+    if (!file.flush())
+        file.cancelWriting();
+    return file.commit();
 }
 
 void read(QIODevice *device, const Handlers &handlers)
@@ -40,6 +54,13 @@ void read(QIODevice *device, const Handlers &handlers)
             current.clear();
         }
     }
+}
+
+void load(const QString &path, const Handlers &handlers)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        read(&file, handlers);
 }
 
 } // namespace SettingsFile

@@ -20,6 +20,9 @@ struct Values
 // Writes the whole file to a device open for writing.
 void write(QIODevice *device, const Values &values);
 
+// Writes the file at `path` whole or not at all: on failure the previous file stays as it was.
+bool save(const QString &path, const Values &values);
+
 // Called once per value found, in file order, as soon as it is read.
 struct Handlers
 {
@@ -31,6 +34,9 @@ struct Handlers
 // Tolerant reader: elements in any order and at any depth, the first non-blank text after a
 // start tag, other elements skipped; stops at the first syntax error, keeping what it handed on.
 void read(QIODevice *device, const Handlers &handlers);
+
+// Reads the file at `path`; a file that cannot be opened hands on nothing.
+void load(const QString &path, const Handlers &handlers);
 
 } // namespace SettingsFile
 

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QUrl>
 
 #ifdef Q_OS_WIN
@@ -26,22 +25,13 @@ QString settingsPath()
 
 void Widget::saveSettings()
 {
-    // Written whole or not at all: a failed save leaves the previous file as it was.
-    QSaveFile file(settingsPath());
-    if (file.open(QIODevice::WriteOnly)) {
-        SettingsFile::write(&file, {saveGeometry(), saveState(0), sceneFileName});
-        if (file.commit())
-            return;
-    }
-    QMessageBox::warning(this, QString(), tr("Can not open file."), QMessageBox::Ok);
+    if (!SettingsFile::save(settingsPath(), {saveGeometry(), saveState(0), sceneFileName}))
+        QMessageBox::warning(this, QString(), tr("Can not open file."), QMessageBox::Ok);
 }
 
 void Widget::restoreSettings()
 {
-    QFile file(settingsPath());
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    SettingsFile::read(&file,
+    SettingsFile::load(settingsPath(),
         {[this](const QByteArray &geometry) { restoreGeometry(geometry); },
             [this](const QByteArray &state) { restoreState(state, 0); },
             [this](const QString &name) { sceneFileName = name; }});

@@ -1,0 +1,302 @@
+// The settings file on its own: the exact text the writer produces, what the tolerant reader
+// hands on for well-formed, odd and broken files, and saving whole or not at all.
+#include "app/settingsfile.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+namespace {
+// What the reader handed on, in order, as "Element:value" with the bytes in hexadecimal.
+QStringList readAll(const QByteArray &text)
+{
+    QStringList seen;
+    QBuffer buffer;
+    buffer.setData(text);
+    buffer.open(QIODevice::ReadOnly);
+    SettingsFile::read(&buffer,
+        {[&seen](const QByteArray &bytes) {
+             seen << QStringLiteral("Geometry:") + QString::fromLatin1(bytes.toHex());
+         },
+            [&seen](const QByteArray &bytes) {
+                seen << QStringLiteral("State:") + QString::fromLatin1(bytes.toHex());
+            },
+            [&seen](const QString &name) { seen << QStringLiteral("SceneFileName:") + name; }});
+    return seen;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+const SettingsFile::Values newValues {
+    QByteArray(300, '\x5a'), QByteArray::fromHex("000000ff"), QStringLiteral("new.jpg")};
+const QByteArray oldContent = "<options><SceneFileName>old.jpg</SceneFileName></options>";
+} // namespace
+
+class SettingsFileTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writesTheFileFormat_data();
+    void writesTheFileFormat();
+    void readsBackWhatItWrote_data();
+    void readsBackWhatItWrote();
+    void readsTolerantly_data();
+    void readsTolerantly();
+    void loadsNothingWithoutAFile();
+    void saveReplacesTheFileWhole();
+    void failedSaveKeepsTheOldFile_data();
+    void failedSaveKeepsTheOldFile();
+};
+
+void SettingsFileTest::writesTheFileFormat_data()
+{
+    QTest::addColumn<QByteArray>("geometry");
+    QTest::addColumn<QByteArray>("state");
+    QTest::addColumn<QString>("sceneFileName");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("lower-case digits, markup escaped")
+        << QByteArray::fromHex("01abff00") << QByteArray::fromHex("00107f")
+        << QStringLiteral("C:/pictures/deck & <pier>.jpg")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<options>\n"
+                      "    <Geometry>01abff00</Geometry>\n"
+                      "    <State>00107f</State>\n"
+                      "    <SceneFileName>C:/pictures/deck &amp; &lt;pier&gt;.jpg</SceneFileName>\n"
+                      "</options>\n");
+    QTest::newRow("empty values give elements without text")
+        << QByteArray() << QByteArray() << QString()
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<options>\n"
+                      "    <Geometry></Geometry>\n"
+                      "    <State></State>\n"
+                      "    <SceneFileName></SceneFileName>\n"
+                      "</options>\n");
+    QTest::newRow("name outside Latin-1 in UTF-8")
+        << QByteArray::fromHex("0a") << QByteArray::fromHex("0b")
+        << QStringLiteral("Brücke \u6865.png")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<options>\n"
+                      "    <Geometry>0a</Geometry>\n"
+                      "    <State>0b</State>\n"
+                      "    <SceneFileName>Br\xc3\xbc"
+                      "cke \xe6\xa1\xa5.png</SceneFileName>\n"
+                      "</options>\n");
+}
+
+void SettingsFileTest::writesTheFileFormat()
+{
+    QFETCH(QByteArray, geometry);
+    QFETCH(QByteArray, state);
+    QFETCH(QString, sceneFileName);
+    QFETCH(QByteArray, expected);
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    SettingsFile::write(&buffer, {geometry, state, sceneFileName});
+    QCOMPARE(buffer.data(), expected);
+}
+
+void SettingsFileTest::readsBackWhatItWrote_data()
+{
+    QTest::addColumn<QString>("sceneFileName");
+
+    QTest::newRow("plain path") << QStringLiteral("/home/inspector/scene.jpg");
+    QTest::newRow("markup characters") << QStringLiteral("a&b <c> \"d\" 'e'.png");
+    QTest::newRow("outside Latin-1") << QStringLiteral("C:/Bilder/Brücke \u6865.jpg");
+    QTest::newRow("blanks around") << QStringLiteral("  scene.jpg ");
+}
+
+void SettingsFileTest::readsBackWhatItWrote()
+{
+    QFETCH(QString, sceneFileName);
+    const QByteArray geometry = QByteArray::fromHex("01d9d0cb000300000000");
+    const QByteArray state = QByteArray::fromHex("000000ff00000000fd");
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    SettingsFile::write(&buffer, {geometry, state, sceneFileName});
+    QCOMPARE(readAll(buffer.data()),
+        QStringList({QStringLiteral("Geometry:01d9d0cb000300000000"),
+            QStringLiteral("State:000000ff00000000fd"),
+            QStringLiteral("SceneFileName:") + sceneFileName}));
+}
+
+void SettingsFileTest::readsTolerantly_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("empty file") << QByteArray() << QStringList();
+    QTest::newRow("not XML") << QByteArray("Geometry=0102\n") << QStringList();
+    QTest::newRow("only SceneFileName") << QByteArray(
+        "<?xml version=\"1.0\"?><options><SceneFileName>scene.jpg</SceneFileName>"
+        "</options>") << QStringList({"SceneFileName:scene.jpg"});
+    QTest::newRow("wrapped in another element")
+        << QByteArray("<settings><options><Geometry>0102</Geometry><State>0304</State>"
+                      "<SceneFileName>s.png</SceneFileName></options></settings>")
+        << QStringList({"Geometry:0102", "State:0304", "SceneFileName:s.png"});
+    QTest::newRow("deeper and without options")
+        << QByteArray("<a><b><State>0304</State></b><c><Geometry>0102</Geometry></c></a>")
+        << QStringList({"State:0304", "Geometry:0102"});
+    QTest::newRow("reordered") << QByteArray(
+        "<options><SceneFileName>s.png</SceneFileName><State>0304</State>"
+        "<Geometry>0102</Geometry></options>")
+                               << QStringList(
+                                      {"SceneFileName:s.png", "State:0304", "Geometry:0102"});
+    QTest::newRow("blank-only elements")
+        << QByteArray("<options>\n  <Geometry>  \n\t </Geometry>\n  <State>\n</State>\n"
+                      "  <SceneFileName> </SceneFileName>\n</options>\n")
+        << QStringList();
+    QTest::newRow("empty elements")
+        << QByteArray("<options><Geometry/><State></State><SceneFileName/></options>")
+        << QStringList();
+    QTest::newRow("other elements skipped") << QByteArray(
+        "<options><Version>7</Version><Geometry>0102</Geometry>"
+        "<Colour>red</Colour></options>") << QStringList({"Geometry:0102"});
+    QTest::newRow("text directly in options")
+        << QByteArray("<options>0102<State>0304</State></options>") << QStringList({"State:0304"});
+    QTest::newRow("only the first piece of text")
+        << QByteArray("<options><SceneFileName>a.jpg<!-- note -->b.jpg</SceneFileName></options>")
+        << QStringList({"SceneFileName:a.jpg"});
+    QTest::newRow("entities in the name")
+        << QByteArray("<options><SceneFileName>a &amp; b&lt;1&gt;.jpg</SceneFileName></options>")
+        << QStringList({"SceneFileName:a & b<1>.jpg"});
+    QTest::newRow("broken XML after a valid element")
+        << QByteArray("<options><Geometry>0102</Geometry><<State>0304</State>"
+                      "<SceneFileName>s.png</SceneFileName></options>")
+        << QStringList({"Geometry:0102"});
+    QTest::newRow("mismatched end tag")
+        << QByteArray("<options><Geometry>0102</Geometry><State>0304</Stat>"
+                      "<SceneFileName>s.png</SceneFileName></options>")
+        << QStringList({"Geometry:0102", "State:0304"});
+    QTest::newRow("file cut off") << QByteArray(
+        "<options><Geometry>0102</Geometry><SceneFileName>s.p")
+                                  << QStringList({"Geometry:0102"});
+    QTest::newRow("upper-case digits") << QByteArray("<options><Geometry>0A0b</Geometry></options>")
+                                       << QStringList({"Geometry:0a0b"});
+    QTest::newRow("odd number of digits")
+        << QByteArray("<options><Geometry>abc</Geometry></options>")
+        << QStringList({"Geometry:0abc"});
+    QTest::newRow("non-hex digits are passed on as what they decode to")
+        << QByteArray("<options><State>zz</State><Geometry>0102</Geometry></options>")
+        << QStringList({"State:", "Geometry:0102"});
+}
+
+void SettingsFileTest::readsTolerantly()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, expected);
+
+    QCOMPARE(readAll(file), expected);
+}
+
+void SettingsFileTest::loadsNothingWithoutAFile()
+{
+    QTemporaryDir dir;
+    int calls = 0;
+    const auto count = [&calls](const auto &) { ++calls; };
+    SettingsFile::load(dir.filePath(QStringLiteral("options.xml")), {count, count, count});
+    SettingsFile::load(dir.path(), {count, count, count});
+    QCOMPARE(calls, 0);
+}
+
+void SettingsFileTest::saveReplacesTheFileWhole()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("options.xml"));
+    QVERIFY(writeFile(path, oldContent + QByteArray(4000, ' ')));
+
+    QVERIFY(SettingsFile::save(path, newValues));
+
+    QBuffer expected;
+    expected.open(QIODevice::WriteOnly);
+    SettingsFile::write(&expected, newValues);
+    QCOMPARE(readFile(path), expected.data());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList({QStringLiteral("options.xml")}));
+}
+
+void SettingsFileTest::failedSaveKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("failure");
+
+    QTest::newRow("read-only folder") << QStringLiteral("read-only folder");
+    QTest::newRow("parent is a file") << QStringLiteral("parent is a file");
+    QTest::newRow("folder in place of the file") << QStringLiteral("folder in place of the file");
+#ifdef Q_OS_UNIX
+    QTest::newRow("write fails half-way") << QStringLiteral("write fails half-way");
+#endif
+}
+
+void SettingsFileTest::failedSaveKeepsTheOldFile()
+{
+    QFETCH(QString, failure);
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    QString path = folder.filePath(QStringLiteral("options.xml"));
+    QByteArray before;
+    bool saved = true;
+
+    if (failure == QLatin1String("read-only folder")) {
+        QVERIFY(writeFile(path, oldContent));
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+        const bool enforced = !writeFile(folder.filePath(QStringLiteral("probe")), "x");
+        if (enforced)
+            saved = SettingsFile::save(path, newValues);
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (!enforced)
+            QSKIP("folder permissions are not enforced for this user (root)");
+        before = oldContent;
+    } else if (failure == QLatin1String("parent is a file")) {
+        QVERIFY(writeFile(folder.filePath(QStringLiteral("app")), oldContent));
+        path = folder.filePath(QStringLiteral("app/options.xml"));
+        saved = SettingsFile::save(path, newValues);
+        QCOMPARE(readFile(folder.filePath(QStringLiteral("app"))), oldContent);
+    } else if (failure == QLatin1String("folder in place of the file")) {
+        QVERIFY(folder.mkdir(QStringLiteral("options.xml")));
+        saved = SettingsFile::save(path, newValues);
+        QVERIFY(QFileInfo(path).isDir());
+    } else {
+#ifdef Q_OS_UNIX
+        // A file-size limit makes the write itself fail, whoever runs the test.
+        QVERIFY(writeFile(path, oldContent));
+        rlimit limit {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const rlimit small {64, limit.rlim_max};
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        saved = SettingsFile::save(path, newValues);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, previousHandler);
+        before = oldContent;
+#endif
+    }
+
+    QVERIFY(!saved);
+    if (!before.isEmpty())
+        QCOMPARE(readFile(path), before);
+    const QStringList left = folder.entryList(QDir::Files | QDir::Hidden);
+    QVERIFY2(left.size() <= 1, qPrintable(left.join(QLatin1Char(' '))));
+}
+
+QTEST_GUILESS_MAIN(SettingsFileTest)
+#include "tst_settingsfile.moc"
