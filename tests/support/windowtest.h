@@ -94,7 +94,7 @@ inline void answerFileDialog(const QString &fileName)
             return;
         }
         dialog->selectFile(fileName);
-        dialog->accept();
+        static_cast<QDialog *>(dialog)->accept(); // public there, protected in QFileDialog
     });
 }
 
