@@ -2,6 +2,7 @@
 // rule, opening and closing through the plugin, and the Test generator.
 #include "tests/device/gaugewindow.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
 
@@ -223,12 +224,17 @@ void TestGaugeConnection::testGeneratorFeedsOnlyTheHistogram()
     w.window->installEventFilter(&ticks);
     const QStringList statistics = w.statistics();
 
-    // Every trigger adds one more 500 ms timer: two timers tick twice each in 1.2 s.
+    // Every trigger adds one more 500 ms timer: two timers tick twice each in 1.2 s. A coarse
+    // timer may fire 5 % early or late, and a busy machine may stretch the wait.
+    QElapsedTimer elapsed;
+    elapsed.start();
     w.action("actionTest")->trigger();
     w.action("actionTest")->trigger();
     QTest::qWait(1200);
+    const qint64 waited = elapsed.elapsed();
 
-    QCOMPARE(ticks.count, 4);
+    QVERIFY2(ticks.count >= 2 * int(waited / 525) && ticks.count <= 2 * int(waited / 475),
+        qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks.count).arg(waited)));
     QCOMPARE(w.table()->rowCount(), 0);
     QCOMPARE(w.statistics(), statistics);
     QVERIFY(w.measureItem()->readings().isEmpty());
