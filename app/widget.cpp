@@ -234,10 +234,12 @@ void Widget::slotAction()
     if (!action)
         return;
     if (action == ui->actionConnect) {
-        if (!dmm->open(serialDevice))
+        // Without a gauge interface (the program is about to quit) there is nothing to open.
+        if (!dmm || !dmm->open(serialDevice))
             QMessageBox::critical(this, QString(), tr("Failed to open device."), QMessageBox::Ok);
     } else if (action == ui->actionDisconnect) {
-        dmm->close();
+        if (dmm)
+            dmm->close();
     } else if (action == ui->actionOption) {
         OptionDialog *dialog = new OptionDialog(this);
         dialog->exec();

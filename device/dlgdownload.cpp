@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <QTimerEvent>
 
 DlgDownload::DlgDownload(QWidget *parent)
     : QDialog(parent)
@@ -28,7 +29,11 @@ void DlgDownload::updatePos(int total, int pos)
     QCoreApplication::processEvents();
 }
 
-void DlgDownload::timerEvent(QTimerEvent *)
+void DlgDownload::timerEvent(QTimerEvent *event)
 {
+    if (event->timerId() != timerId) {
+        QDialog::timerEvent(event);
+        return;
+    }
     QTimer::singleShot(0, this, &QDialog::accept);
 }

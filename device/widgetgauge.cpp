@@ -62,7 +62,9 @@ void Widget::on_actionTest_triggered()
 
 void Widget::timerEvent(QTimerEvent *)
 {
-    histogram->addValue(double(QRandomGenerator::global()->bounded(2000)));
+    // Never seeded: every run of the program draws the same sequence.
+    static QRandomGenerator generator;
+    histogram->addValue(double(generator.generate() % 2000));
 }
 
 void Widget::slotDmmDisplay(const DmmData *data)
@@ -104,19 +106,27 @@ void Widget::slotDmmDisplay(const DmmData *data)
 
 void Widget::on_actionItemDownload_triggered()
 {
-    if (!dmm->isOpen())
+    if (!dmm || !myDmm || !dmm->isOpen())
         return;
     dataModel->clear();
     histogram->clear();
     ui->chart->clear();
     storeItem()->clearReadings();
     itemSetToActive(itemModel->index(0, 0));
-    myDmm->startDownload();
 
+    // The dialog listens before the request goes out: a plugin may already report progress
+    // from inside startDownload, and a lost last report would leave the dialog open for good.
     auto *dialog = new DlgDownload(this);
     dialog->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::CustomizeWindowHint);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(this, &Widget::updateDowndPos, dialog, &DlgDownload::updatePos);
+    myDmm->startDownload();
+    // Accepted already: the whole download was reported while the request was sent.
+    if (dialog->result() == QDialog::Accepted) {
+        delete dialog;
+        return;
+    }
+    // Set only now, so that an accept during the request cannot schedule a deletion under us.
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->exec();
 }
 

@@ -1,0 +1,207 @@
+// The road of one live reading: kept or deleted, one table row at a time, the unit switch, the
+// display panel and the statistics. The chart and histogram titles and decimals are not read
+// here: the chart widgets expose them only through their pictures.
+#include "tests/device/gaugewindow.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+// Watches the table model: a live reading must add exactly one row at the end, and nothing may
+// rebuild or shrink the table while measuring.
+class TableWatch
+{
+public:
+    explicit TableWatch(QAbstractItemModel *model)
+        : model(model)
+        , inserted(model, &QAbstractItemModel::rowsInserted)
+        , removed(model, &QAbstractItemModel::rowsRemoved)
+        , reset(model, &QAbstractItemModel::modelReset)
+    { }
+
+    // Each insertion was one row appended at the end, and nothing else happened.
+    bool onlyAppendedOneByOne() const
+    {
+        if (!removed.isEmpty() || !reset.isEmpty())
+            return false;
+        for (int i = 0; i < inserted.size(); ++i) {
+            if (inserted.at(i).at(1).toInt() != i || inserted.at(i).at(2).toInt() != i)
+                return false;
+        }
+        return inserted.size() == model->rowCount();
+    }
+
+    QAbstractItemModel *model;
+    QSignalSpy inserted;
+    QSignalSpy removed;
+    QSignalSpy reset;
+};
+} // namespace
+
+class TestLiveReadings : public QObject
+{
+    Q_OBJECT
+private slots:
+    void readingsTakeTheWholeRoad();
+    void unitSwitch_data();
+    void unitSwitch();
+    void discardedReadings_data();
+    void discardedReadings();
+    void closedMidMeasurement();
+};
+
+void TestLiveReadings::readingsTakeTheWholeRoad()
+{
+    GaugeWindow w;
+    w.apply(QStringLiteral("opened"));
+    w.apply(QStringLiteral("start"));
+    TableWatch watch(w.table());
+
+    DmmData *first = newReading(10, Micrometre);
+    DmmData *second = newReading(20, Micrometre, QStringLiteral("NFe"));
+    DmmData *third = newReading(30, Micrometre);
+    for (DmmData *reading : {first, second, third})
+        w.gauge->emitDisplay(reading);
+
+    QCOMPARE(w.measureItem()->readings(), (QList<DmmData *> {first, second, third}));
+    QVERIFY(watch.onlyAppendedOneByOne());
+    QCOMPARE(w.table()->rowCount(), 3);
+    QCOMPARE(w.cell(1, 0), QStringLiteral("2"));
+    QCOMPARE(w.cell(1, 1), QStringLiteral("2024-03-05 08:07:09"));
+    QCOMPARE(w.cell(1, 2), QStringLiteral("20"));
+    QCOMPARE(w.cell(1, 3), Micrometre);
+    QCOMPARE(w.cell(1, 4), QStringLiteral("NFe"));
+    QCOMPARE(w.panel(), (QStringList {QStringLiteral("30"), Micrometre, QStringLiteral("Fe")}));
+    QCOMPARE(w.statistics(),
+        (QStringList {QStringLiteral("Num:3"), QStringLiteral("Avg:20.0"),
+            QStringLiteral("Min:10.0"), QStringLiteral("Max:30.0")}));
+
+    // Over range: the text as it came, the value counted as 0.
+    DmmData *over = newReading(0, Micrometre, QStringLiteral("NFe"));
+    over->setOverRange(1);
+    over->setTextUm(QStringLiteral("    OL"));
+    over->setTextMil(QStringLiteral("    OL"));
+    w.gauge->emitDisplay(over);
+
+    QVERIFY(watch.onlyAppendedOneByOne());
+    QCOMPARE(w.cell(3, 2), QStringLiteral("    OL"));
+    QCOMPARE(
+        w.panel(), (QStringList {QStringLiteral("    OL"), Micrometre, QStringLiteral("NFe")}));
+    QCOMPARE(w.statistics(),
+        (QStringList {QStringLiteral("Num:4"), QStringLiteral("Avg:15.0"),
+            QStringLiteral("Min:0.0"), QStringLiteral("Max:30.0")}));
+}
+
+void TestLiveReadings::unitSwitch_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QStringList>("statistics");
+
+    // Readings of 254, 508 and 762 um (10, 20 and 30 mil): the first in micrometres, the
+    // others in the row's unit. The table's value column follows the item's unit for every row.
+    const QStringList mil {
+        QStringLiteral("10.00"), QStringLiteral("20.00"), QStringLiteral("30.00")};
+    const QStringList milStatistics {QStringLiteral("Num:3"), QStringLiteral("Avg:20.00"),
+        QStringLiteral("Min:10.00"), QStringLiteral("Max:30.00")};
+    QTest::newRow("mil") << QStringLiteral("mil") << mil << milStatistics;
+    QTest::newRow("micro sign counts as mil") << QStringLiteral("\u00b5m") << mil << milStatistics;
+    // Lower-cased it is the micrometre unit (charts titled in micrometres), but it is not
+    // exactly "μm", so the values and texts are mil.
+    QTest::newRow("capital M shows mil values")
+        << QStringLiteral("\u03bcM") << mil << milStatistics;
+    QTest::newRow("micrometre stays")
+        << Micrometre
+        << QStringList {QStringLiteral("254"), QStringLiteral("508"), QStringLiteral("762")}
+        << QStringList {QStringLiteral("Num:3"), QStringLiteral("Avg:508.0"),
+               QStringLiteral("Min:254.0"), QStringLiteral("Max:762.0")};
+}
+
+void TestLiveReadings::unitSwitch()
+{
+    QFETCH(QString, unit);
+    QFETCH(QStringList, values);
+    GaugeWindow w;
+    w.apply(QStringLiteral("opened"));
+    w.apply(QStringLiteral("start"));
+    TableWatch watch(w.table());
+
+    w.gauge->emitDisplay(newReading(254, Micrometre));
+    w.gauge->emitDisplay(newReading(508, unit));
+    w.gauge->emitDisplay(newReading(762, unit, QStringLiteral("NFe")));
+
+    QCOMPARE(w.measureItem()->unit(), unit);
+    QCOMPARE(w.measureItem()->readings().size(), 3);
+    // Switching the unit rebuilds nothing while measuring.
+    QVERIFY(watch.onlyAppendedOneByOne());
+    for (int row = 0; row < 3; ++row) {
+        QCOMPARE(w.cell(row, 2), values.at(row));
+        QCOMPARE(w.cell(row, 3), unit);
+    }
+    QCOMPARE(w.panel(), (QStringList {values.last(), unit, QStringLiteral("NFe")}));
+    QTEST(w.statistics(), "statistics");
+}
+
+void TestLiveReadings::discardedReadings_data()
+{
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<bool>("stopEnabled");
+
+    // clang-format off
+    QTest::newRow("before Start") << QStringList {"opened"} << false;
+    QTest::newRow("after Stop") << QStringList {"opened", "start", "stop"} << false;
+    QTest::newRow("after closed()") << QStringList {"opened", "start", "closed"} << false;
+    QTest::newRow("Start refused for the store item") << QStringList {"activate store", "opened", "start"} << false;
+    QTest::newRow("Start into an imported item") << QStringList {"import item", "opened", "start"} << true;
+    QTest::newRow("Start with no active item") << QStringList {"delete active item", "opened", "start"} << true;
+    // clang-format on
+}
+
+void TestLiveReadings::discardedReadings()
+{
+    QFETCH(QStringList, events);
+    GaugeWindow w;
+    for (const QString &event : qAsConst(events))
+        w.apply(event);
+    QTEST(w.action("actionStop")->isEnabled(), "stopEnabled");
+
+    const QStringList panel = w.panel();
+    const QStringList statistics = w.statistics();
+    const int rows = w.table()->rowCount();
+    TableWatch watch(w.table());
+    QPointer<DmmData> reading = newReading(42, Micrometre, QStringLiteral("NFe"));
+    w.gauge->emitDisplay(reading);
+
+    QVERIFY(reading.isNull()); // deleted at once, not kept anywhere
+    QCOMPARE(w.panel(), panel);
+    QCOMPARE(w.statistics(), statistics);
+    QCOMPARE(w.table()->rowCount(), rows);
+    QCOMPARE(watch.inserted.size(), 0);
+    QVERIFY(w.storeItem()->readings().isEmpty());
+}
+
+void TestLiveReadings::closedMidMeasurement()
+{
+    GaugeWindow w;
+    w.apply(QStringLiteral("opened"));
+    w.apply(QStringLiteral("start"));
+    DmmData *kept = newReading(10, Micrometre);
+    w.gauge->emitDisplay(kept);
+
+    w.gauge->emitClosed();
+    QVERIFY(w.action("actionConnect")->isEnabled());
+    QVERIFY(!w.action("actionDisconnect")->isEnabled());
+    QVERIFY(!w.action("actionStart")->isEnabled());
+    QVERIFY(!w.action("actionStop")->isEnabled());
+
+    QPointer<DmmData> late = newReading(20, Micrometre);
+    w.gauge->emitDisplay(late);
+    QVERIFY(late.isNull());
+    QCOMPARE(w.measureItem()->readings(), QList<DmmData *> {kept});
+    QCOMPARE(w.table()->rowCount(), 1);
+    QCOMPARE(w.panel().first(), QStringLiteral("10"));
+}
+
+QTEST_MAIN(TestLiveReadings)
+#include "tst_livereadings.moc"
