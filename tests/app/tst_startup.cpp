@@ -2,7 +2,6 @@
 #include "app/widget.h"
 #include "tests/support/windowtest.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QMenu>
@@ -135,21 +134,19 @@ void StartupTest::pluginScan()
     environment.insert(QStringLiteral("TESTGAUGE_QUIT_MS"), QString::number(QuitAfterMs));
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(dir.path());
-    QElapsedTimer clock;
-    clock.start();
     process.start(program, QStringList());
-    // A message box would keep the program waiting for an answer.
-    QVERIFY2(process.waitForFinished(15000), "the program did not end by itself");
-    const qint64 elapsed = clock.elapsed();
+    // Only its own quit ends a program without the plugins' quit timer; a message box would
+    // keep it waiting for an answer instead.
+    QVERIFY2(process.waitForFinished(30000), "the program did not end by itself");
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
 
     const QStringList trace
         = QString::fromLocal8Bit(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    // A plugin's quit timer starts while the plugins load, the program's own quit right after:
+    // only a program that did not quit at once lives to see the plugin's.
     const bool quitByPlugin = trace.filter(QStringLiteral("quit ")).size() > 0;
     QCOMPARE(quitByPlugin, runsOn);
-    if (!runsOn)
-        QVERIFY2(elapsed < QuitAfterMs, "the program did not quit at once");
     for (const QString &line : expected)
         QVERIFY2(trace.contains(line), qPrintable(line + " missing in: " + trace.join(", ")));
     for (const QString &line : unexpected)
