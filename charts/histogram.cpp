@@ -249,10 +249,13 @@ void Histogram::drawClassLabels(QPainter &painter) const
             bottom = QString::number(range->low, 'f', decimals) + QLatin1Char('x');
             top = QString::number(range->high, 'f', decimals) + QLatin1Char(' ');
         }
+        // "1000.00x" is wider than the column: it runs on into the margin rather than losing
+        // its first digit.
         const int x = int(rect.x() - columnWidth - blank);
+        const int flags = Qt::AlignRight | Qt::TextDontClip;
         painter.drawText(
-            QRect(x, int(rect.y() + rect.height() - h), columnWidth, h), Qt::AlignRight, bottom);
-        painter.drawText(QRect(x, int(rect.y()), columnWidth, h), Qt::AlignRight, top);
+            QRect(x, int(rect.y() + rect.height() - h), columnWidth, h), flags, bottom);
+        painter.drawText(QRect(x, int(rect.y()), columnWidth, h), flags, top);
         if (m > 0 && m < n - 1 && rect.height() >= 3 * h) {
             painter.drawText(QRect(x, int(rect.y() + rect.height() * 0.5 - h / 2), columnWidth, h),
                 Qt::AlignCenter, QStringLiteral("|"));

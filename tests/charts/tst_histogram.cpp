@@ -154,8 +154,8 @@ void HistogramTest::classLabels_data()
     QTest::addColumn<QString>("bottom");
     QTest::newRow("one decimal") << 1 << "600.0 "
                                  << "400.0x";
-    QTest::newRow("two decimals") << 2 << "600.00 "
-                                  << "400.00x";
+    QTest::newRow("two decimals, wider than the column") << 2 << "600.00 "
+                                                         << "400.00x";
 }
 
 void HistogramTest::classLabels()
@@ -171,7 +171,8 @@ void HistogramTest::classLabels()
     const int x = margins.left() - column - textWidth(" ");
     const int h = textHeight();
     const auto label = [&](const QString &text, int y) {
-        return textAt(picture, text, QRect(x, plotY + y, column, h), Qt::AlignRight);
+        return textAt(
+            picture, text, QRect(x, plotY + y, column, h), Qt::AlignRight | Qt::TextDontClip);
     };
     QVERIFY(label(top, -195));
     QVERIFY(label(bottom, -195 + 40 - h));
