@@ -1,12 +1,20 @@
 #ifndef DMMCHART_H
 #define DMMCHART_H
 
+#include <QColor>
 #include <QDateTime>
 #include <QFrame>
 #include <QList>
+#include <QMutex>
 #include <QPixmap>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QVariant>
+
+class DMMChart;
+class QPainter;
+class QTimer;
 
 // One point of the trend chart, owned by the line it is added to.
 struct ChartPoint
@@ -25,7 +33,34 @@ struct ChartPoint
     QVariant readout;
 };
 
-class DMMChart : public QFrame
+// One line of the chart with the screen offsets of its visible points. It owns its points. It has
+// no Qt parent: its owner, the chart, deletes it.
+class ChartLine final : public QObject
+{
+    Q_OBJECT
+public:
+    ChartLine(const QColor &color, DMMChart *owner);
+    ~ChartLine() override;
+
+    void deletePoints();
+    void calcRange();
+    void calcScreenPoints();
+    void draw(QPainter &painter) const;
+
+    QList<ChartPoint *> points;
+    QList<int> screenPoints;
+    QColor color;
+    double min = 0;
+    double max = 0;
+    double xScale = 0;
+    double yScale = 0;
+    DMMChart *owner;
+};
+
+// The readings of the active item as a line over time, with a hover read-out and a zoom by
+// dragging a rectangle. Drawn in cached layers so that hovering and dragging only recompose the
+// upper ones.
+class DMMChart final : public QFrame
 {
     Q_OBJECT
 public:
@@ -42,6 +77,84 @@ public:
     void setBottomMargin(int margin);
     bool savePicture(const QString &fileName);
     const QPixmap *picture() const;
+
+    // The inclusive range of visible points, and whether the user chose it by zooming.
+    int firstVisiblePoint() const { return firstVisible; }
+    int lastVisiblePoint() const { return lastVisible; }
+    bool isZoomed() const { return zoomed; }
+
+private slots:
+    void slotTmrIndicatorTimeout();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    friend class ChartLine;
+
+    bool hasData() const;
+    int indexAt(int x) const;
+    QPoint toPlot(const QPoint &position) const;
+    void refresh();
+    void renderLayers();
+    void drawSelection(QPainter &painter) const;
+    void drawIndicator(QPainter &painter);
+
+    // Scale and axes (chartaxes.cpp).
+    void calcScale();
+    void calcTicks();
+    int chooseXStep() const;
+    double chooseYStep() const;
+    int zeroLineY() const;
+    void drawAxes(QPainter &painter) const;
+    void drawXTicks(QPainter &painter) const;
+    void drawYTicks(QPainter &painter, int tickCount, int direction) const;
+    void drawTitles(QPainter &painter) const;
+
+    int leftMargin = 60;
+    int rightMargin = 20;
+    int topMargin = 40;
+    int bottomMargin = 40;
+    QRect plotRect;
+    QList<ChartLine *> lines;
+    QPixmap axesLayer;
+    QPixmap linesLayer;
+    QPixmap finalLayer;
+    QPixmap selectionLayer;
+    QTimer *indicatorTimer;
+    bool axesDirty = true;
+    bool linesDirty = true;
+    bool indicatorDirty = false;
+    bool selectionDirty = false;
+    QColor background = Qt::white;
+    double yMin = 0;
+    double yMax = 0;
+    double xScale = 0;
+    double yScale = 0;
+    double xTickPixels = 0;
+    double yTickPixels = 0;
+    int xTickCount = 0;
+    int yPosTickCount = 0;
+    int yNegTickCount = 0;
+    int pointsPerXTick = 0;
+    double yStep = 0;
+    bool indicatorVisible = false;
+    int indicatorIndex = -1;
+    bool dragging = false;
+    bool zoomed = false;
+    int firstVisible = 0;
+    int lastVisible = 0;
+    QPoint dragStart;
+    QPoint dragEnd;
+    QMutex mutex;
+    QColor indicatorColor = QColor(0, 100, 250);
+    QString xAxisTitle;
+    QString yAxisTitle;
+    int decimals = 1;
 };
 
 #endif // DMMCHART_H

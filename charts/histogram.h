@@ -4,7 +4,11 @@
 #include <QList>
 #include <QMargins>
 #include <QPixmap>
+#include <QRectF>
+#include <QString>
 #include <QWidget>
+
+class QPainter;
 
 // One class of the histogram: low < v <= high.
 struct HistogramRange
@@ -13,7 +17,28 @@ struct HistogramRange
     double high;
 };
 
-class Histogram : public QWidget
+// One class with the values that fall into it.
+struct HistogramBin
+{
+    // Recounts `members` from `values`.
+    void fill();
+    int count() const { return members.size(); }
+
+    QList<double> values;
+    const HistogramRange *range = nullptr;
+    QList<double> members;
+};
+
+// The drawing record of one bin, in plot coordinates.
+struct HistogramBar
+{
+    QRectF rect;
+    HistogramBin *bin = nullptr;
+};
+
+// Horizontal bars: one per class, stacked upwards, each as long as the number of values in its
+// class. The drawing is cached in layers; only data, titles, decimals and size redraw the axes.
+class Histogram final : public QWidget
 {
     Q_OBJECT
 public:
@@ -30,6 +55,41 @@ public:
     void setYAxisTitle(const QString &title);
     bool savePicture(const QString &fileName);
     const QPixmap *picture() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void deleteBins();
+    void refillBins();
+    void dataChanged();
+    void layoutBars();
+    void setPlotWindow(QPainter &painter) const;
+    void drawAxes(QPainter &painter) const;
+    void drawCountTicks(QPainter &painter) const;
+    void drawClassLabels(QPainter &painter) const;
+    void drawTitles(QPainter &painter) const;
+    void drawBars(QPainter &painter) const;
+
+    QMargins margins {20, 20, 20, 20};
+    QRectF plotRect;
+    QList<HistogramRange *> ranges;
+    QList<double> values;
+    QList<HistogramBin *> bins;
+    QList<HistogramBar *> bars;
+    bool axesDirty = true;
+    QPixmap axesLayer;
+    QPixmap barsLayer;
+    QPixmap finalLayer;
+    int maxCount = 0;
+    double pixelsPerCount = 0;
+    int countStep = 0;
+    int binCount = 0;
+    double slotHeight = 0;
+    QString xAxisTitle;
+    QString yAxisTitle;
+    int decimals = 1;
 };
 
 #endif // HISTOGRAM_H

@@ -1,0 +1,338 @@
+#include "charts/dmmchart.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QMutexLocker>
+#include <QPainter>
+#include <QPolygon>
+#include <QTimer>
+
+namespace {
+const int indicatorTimeoutMs = 3000;
+}
+
+DMMChart::DMMChart(QWidget *parent)
+    : QFrame(parent)
+    , indicatorTimer(new QTimer(this))
+{
+    indicatorTimer->setSingleShot(true);
+    connect(indicatorTimer, &QTimer::timeout, this, &DMMChart::slotTmrIndicatorTimeout);
+    lines.append(new ChartLine(QColor(250, 150, 0), this));
+    setAttribute(Qt::WA_MouseTracking);
+}
+
+DMMChart::~DMMChart()
+{
+    qDeleteAll(lines);
+}
+
+void DMMChart::addPoint(ChartPoint *point, int line)
+{
+    lines.at(line)->points.append(point);
+    // The view stays as the user left it while dragging or zoomed.
+    if (!dragging && !zoomed)
+        refresh();
+}
+
+void DMMChart::addPoints(const QList<ChartPoint *> &points, int line)
+{
+    lines.at(line)->points.append(points);
+    if (!dragging && !zoomed)
+        refresh();
+}
+
+void DMMChart::clear()
+{
+    {
+        QMutexLocker locker(&mutex);
+        for (ChartLine *line : qAsConst(lines))
+            line->deletePoints();
+        // A zoom picked points of the old data; whatever comes next is shown in full, so the
+        // visible range can never reach past the end of shorter new data.
+        zoomed = false;
+    }
+    refresh();
+}
+
+void DMMChart::setDecimals(int decimals)
+{
+    this->decimals = decimals;
+}
+
+void DMMChart::setXAxisTitle(const QString &title)
+{
+    if (title == xAxisTitle)
+        return;
+    xAxisTitle = title;
+    refresh();
+}
+
+void DMMChart::setYAxisTitle(const QString &title)
+{
+    if (title == yAxisTitle)
+        return;
+    yAxisTitle = title;
+    refresh();
+}
+
+void DMMChart::setLeftMargin(int margin)
+{
+    leftMargin = margin;
+    refresh();
+}
+
+void DMMChart::setBottomMargin(int margin)
+{
+    bottomMargin = margin;
+}
+
+bool DMMChart::savePicture(const QString &fileName)
+{
+    return finalLayer.save(fileName);
+}
+
+const QPixmap *DMMChart::picture() const
+{
+    return &finalLayer;
+}
+
+void DMMChart::slotTmrIndicatorTimeout()
+{
+    indicatorVisible = false;
+    update();
+}
+
+void DMMChart::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && hasData()) {
+        indicatorIndex = -1;
+        indicatorVisible = false;
+        update();
+        if (!dragging) {
+            dragging = true;
+            dragStart = toPlot(event->pos());
+            dragEnd = dragStart;
+        }
+    }
+    QFrame::mousePressEvent(event);
+}
+
+void DMMChart::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (dragging) {
+        if (dragEnd.x() > dragStart.x() && dragEnd.y() > dragStart.y()) {
+            // Indexes relative to the range shown, so a second zoom narrows the first.
+            const QList<int> &xs = lines.first()->screenPoints;
+            int first = -1;
+            int last = -1;
+            for (int i = 0; i < xs.size() && (first < 0 || last < 0); ++i) {
+                if (first < 0 && xs.at(i) >= dragStart.x())
+                    first = i;
+                if (last < 0 && xs.at(i) >= dragEnd.x())
+                    last = qMax(i - 1, 1);
+            }
+            if (first < 0)
+                first = 0;
+            if (last < 0 || last > xs.size() - 1)
+                last = xs.size() - 1;
+            if (last - first > 0) {
+                zoomed = true;
+                lastVisible = firstVisible + last;
+                firstVisible = firstVisible + first;
+            }
+        } else {
+            zoomed = false;
+        }
+        dragging = false;
+        refresh();
+    }
+    QFrame::mouseReleaseEvent(event);
+}
+
+void DMMChart::mouseMoveEvent(QMouseEvent *event)
+{
+    const int x = qBound(0, event->pos().x() - plotRect.left(), plotRect.width());
+    if (dragging) {
+        dragEnd = toPlot(event->pos());
+        selectionDirty = true;
+        update();
+    } else {
+        const int index = indexAt(x);
+        indicatorVisible = index != -1 && index != indicatorIndex;
+        if (indicatorVisible) {
+            indicatorIndex = index;
+            indicatorTimer->stop();
+            indicatorTimer->start(indicatorTimeoutMs);
+            indicatorDirty = true;
+            update();
+        }
+    }
+    QFrame::mouseMoveEvent(event);
+}
+
+void DMMChart::paintEvent(QPaintEvent *event)
+{
+    {
+        QPainter painter(this);
+        {
+            QMutexLocker locker(&mutex);
+            renderLayers();
+        }
+        painter.drawPixmap(0, 0, width(), height(), finalLayer);
+    }
+    QFrame::paintEvent(event);
+}
+
+void DMMChart::resizeEvent(QResizeEvent *event)
+{
+    plotRect = QRect(leftMargin, topMargin, width() - rightMargin - leftMargin,
+        height() - bottomMargin - topMargin);
+    axesLayer = QPixmap(size());
+    axesDirty = true;
+    QFrame::resizeEvent(event);
+}
+
+bool DMMChart::hasData() const
+{
+    for (const ChartLine *line : lines) {
+        if (!line->points.isEmpty())
+            return true;
+    }
+    return false;
+}
+
+// The visible point nearest to column x of the plot area; the earlier one wins a tie.
+int DMMChart::indexAt(int x) const
+{
+    if (lines.isEmpty())
+        return -1;
+    const QList<int> &xs = lines.first()->screenPoints;
+    if (x < 0)
+        return 0;
+    if (x > plotRect.width())
+        return xs.size() - 1;
+    for (int i = 0; i < xs.size(); ++i) {
+        if (xs.at(i) == x)
+            return i;
+        if (xs.at(i) > x) {
+            const int j = qMax(i - 1, 0);
+            return qAbs(xs.at(j) - x) > qAbs(xs.at(i) - x) ? i : j;
+        }
+    }
+    return xs.size() - 1;
+}
+
+// A widget position relative to the plot area's top-left corner, kept inside the plot area.
+QPoint DMMChart::toPlot(const QPoint &position) const
+{
+    const QPoint relative = position - plotRect.topLeft();
+    return QPoint(
+        qBound(0, relative.x(), plotRect.width()), qBound(0, relative.y(), plotRect.height()));
+}
+
+void DMMChart::refresh()
+{
+    axesDirty = true;
+    update();
+}
+
+// Each layer is composed from the one below it, and again whenever a lower one changed.
+void DMMChart::renderLayers()
+{
+    bool rendered = false;
+    if (axesDirty) {
+        axesDirty = false;
+        if (!zoomed) {
+            firstVisible = 0;
+            lastVisible = lines.first()->points.size() - 1;
+        }
+        calcScale();
+        for (ChartLine *line : qAsConst(lines))
+            line->calcScreenPoints();
+        calcTicks();
+        QPainter painter(&axesLayer);
+        painter.setFont(font());
+        painter.fillRect(0, 0, width(), height(), background);
+        painter.save();
+        drawAxes(painter);
+        painter.restore();
+        rendered = true;
+    }
+    if (linesDirty || rendered) {
+        linesDirty = false;
+        linesLayer = axesLayer;
+        if (hasData()) {
+            QPainter painter(&linesLayer);
+            for (const ChartLine *line : qAsConst(lines))
+                line->draw(painter);
+            rendered = true;
+        }
+    }
+    if (selectionDirty || rendered) {
+        selectionDirty = false;
+        selectionLayer = linesLayer;
+        if (dragging) {
+            QPainter painter(&selectionLayer);
+            drawSelection(painter);
+        }
+        rendered = true;
+    }
+    if (indicatorDirty || rendered) {
+        // While the timer runs every repaint composes the read-out again.
+        if (!indicatorTimer->isActive())
+            indicatorDirty = false;
+        finalLayer = selectionLayer;
+        if (hasData() && indicatorVisible) {
+            QPainter painter(&finalLayer);
+            painter.setFont(font());
+            painter.save();
+            drawIndicator(painter);
+            painter.restore();
+        }
+    }
+}
+
+void DMMChart::drawSelection(QPainter &painter) const
+{
+    painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    const int left = plotRect.left();
+    const int top = plotRect.top();
+    QPolygon corners;
+    corners << QPoint(left + dragStart.x(), top + dragStart.y())
+            << QPoint(left + dragEnd.x(), top + dragStart.y())
+            << QPoint(left + dragEnd.x(), top + dragEnd.y())
+            << QPoint(left + dragStart.x(), top + dragEnd.y());
+    painter.drawPolygon(corners);
+}
+
+void DMMChart::drawIndicator(QPainter &painter)
+{
+    if (indicatorIndex == -1)
+        return;
+    const QList<int> &xs = lines.first()->screenPoints;
+    if (indicatorIndex >= xs.size())
+        indicatorIndex = xs.size() - 1;
+    if (indicatorIndex < 0)
+        return;
+
+    painter.setPen(indicatorColor);
+    const int cx = plotRect.left() + xs.at(indicatorIndex);
+    painter.drawLine(cx, plotRect.top(), cx, plotRect.bottom());
+
+    // The labels stand in the top margin, each line's above the previous one.
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int h = metrics.height();
+    int y = plotRect.top();
+    for (const ChartLine *line : qAsConst(lines)) {
+        const ChartPoint *point = line->points.at(firstVisible + indicatorIndex);
+        const QString text
+            = QStringLiteral("%1:%2\r\n")
+                  .arg(point->time.toString(QStringLiteral("hh:mm:ss")), point->readout.toString());
+        const int w = metrics.horizontalAdvance(text);
+        int tx = cx + 2;
+        if (cx + 2 + w >= plotRect.right())
+            tx = cx - 2 - w;
+        painter.drawText(QRect(tx, y - h, w, h), Qt::AlignCenter, text);
+        y = y - h + 1;
+    }
+}

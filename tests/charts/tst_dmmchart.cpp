@@ -1,0 +1,305 @@
+// The trend chart's line, zoom, read-out and picture. Mouse events go through the platform, as a
+// user's would.
+#define QTEST_QPA_MOUSE_HANDLING
+#include "chartfixture.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace ChartFixture;
+using namespace PictureCheck;
+
+namespace {
+
+const QRgb indicatorBlue = qRgb(0, 100, 250);
+const QRgb lineOrange = qRgb(250, 150, 0);
+
+// Ten points in a 500 x 300 plot sit at plot columns 0, 50, ..., 450.
+const QList<double> tenValues {10, 20, 30, 40, 50, 40, 30, 20, 10, 5};
+
+QPoint atPlot(int x, int y)
+{
+    return QPoint(leftMargin + x, topMargin + y);
+}
+
+std::unique_ptr<DMMChart> shownChart(const QList<double> &values)
+{
+    auto chart = makeChart(500, 300, {});
+    chart->show();
+    if (!QTest::qWaitForWindowExposed(chart.get()))
+        qFatal("the chart window was never exposed");
+    // A move to where the pointer already is never arrives: park it where no test points, while
+    // there is no point to show a read-out for.
+    QTest::mouseMove(chart.get(), QPoint(1, 1));
+    chart->addPoints(makePoints(values), 0);
+    shot(*chart);
+    return chart;
+}
+
+void drag(DMMChart &chart, const QPoint &from, const QPoint &to)
+{
+    QTest::mousePress(&chart, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(&chart, to);
+    QTest::mouseRelease(&chart, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+void click(DMMChart &chart, const QPoint &at)
+{
+    QTest::mouseClick(&chart, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// The read-out's cursor line, drawn through the whole plot height.
+bool cursorAt(const QImage &picture, int x)
+{
+    const QRect plot(leftMargin, topMargin, 500, 300);
+    for (int y = plot.top(); y <= plot.bottom(); ++y) {
+        if (picture.pixel(x, y) != indicatorBlue)
+            return false;
+    }
+    return true;
+}
+
+bool anyCursor(const QImage &picture)
+{
+    for (int x = leftMargin; x < leftMargin + 500; ++x) {
+        if (cursorAt(picture, x))
+            return true;
+    }
+    return false;
+}
+
+QRect visible(const DMMChart &chart)
+{
+    return QRect(QPoint(chart.firstVisiblePoint(), 0), QPoint(chart.lastVisiblePoint(), 0));
+}
+
+} // namespace
+
+class DMMChartTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void lineThroughPoints();
+    void zoom_data();
+    void zoom();
+    void zoomTwiceNarrowsThenClickRestores();
+    void dragShowsDottedRectangle();
+    void readout_data();
+    void readout();
+    void readoutHidesAfterTimeout();
+    void pressHidesReadout();
+    void newPointsWaitWhileZoomed();
+    void newPointsWaitWhileDragging();
+    void savePicture();
+    void clearAndShorterRefill();
+};
+
+void DMMChartTest::lineThroughPoints()
+{
+    // Values 10 and 50: fitted range [-1.1, 55], points at the left edges of two 250-pixel slots.
+    auto chart = makeChart(500, 300, {10, 50});
+    const QImage picture = shot(*chart);
+    const double yScale = 300 / 56.1;
+    const int zeroY = int(topMargin + yScale * 55);
+    QCOMPARE(picture.pixel(leftMargin, int(zeroY - yScale * 10)), lineOrange);
+    QCOMPARE(picture.pixel(leftMargin + 250, int(zeroY - yScale * 50)), lineOrange);
+}
+
+void DMMChartTest::zoom_data()
+{
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<bool>("zoomed");
+    QTest::addColumn<QRect>("range");
+    // Plot columns of the points: 0, 50, ..., 450.
+    QTest::newRow("right and down over points 2 to 5")
+        << QPoint(90, 10) << QPoint(260, 200) << true << QRect(QPoint(2, 0), QPoint(5, 0));
+    QTest::newRow("only the first point zooms to the first two")
+        << QPoint(0, 10) << QPoint(20, 200) << true << QRect(QPoint(0, 0), QPoint(1, 0));
+    QTest::newRow("a single later point changes nothing")
+        << QPoint(140, 10) << QPoint(160, 200) << false << QRect(QPoint(0, 0), QPoint(9, 0));
+    QTest::newRow("right of the last point changes nothing")
+        << QPoint(420, 10) << QPoint(499, 200) << false << QRect(QPoint(0, 0), QPoint(9, 0));
+    QTest::newRow("towards the left")
+        << QPoint(300, 10) << QPoint(100, 200) << false << QRect(QPoint(0, 0), QPoint(9, 0));
+    QTest::newRow("upwards") << QPoint(100, 200) << QPoint(300, 10) << false
+                             << QRect(QPoint(0, 0), QPoint(9, 0));
+    QTest::newRow("start outside the plot is clamped")
+        << QPoint(-40, -30) << QPoint(120, 200) << true << QRect(QPoint(0, 0), QPoint(2, 0));
+}
+
+void DMMChartTest::zoom()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    QFETCH(bool, zoomed);
+    QFETCH(QRect, range);
+    auto chart = shownChart(tenValues);
+    drag(*chart, atPlot(from.x(), from.y()), atPlot(to.x(), to.y()));
+    const QImage picture = shot(*chart);
+    QCOMPARE(chart->isZoomed(), zoomed);
+    QCOMPARE(visible(*chart), range);
+    // The first x label names the first point shown.
+    const QString first = timeText(range.left());
+    const int w = textWidth(first);
+    QVERIFY(
+        textAt(picture, first, QRect(leftMargin - w / 2, topMargin + 300 + 6, w, textHeight())));
+}
+
+void DMMChartTest::zoomTwiceNarrowsThenClickRestores()
+{
+    auto chart = shownChart(tenValues);
+    const QImage full = shot(*chart);
+    drag(*chart, atPlot(90, 10), atPlot(260, 200));
+    shot(*chart);
+    QCOMPARE(visible(*chart), QRect(QPoint(2, 0), QPoint(5, 0)));
+    // Four points now sit at 0, 125, 250, 375: columns 100 to 300 take the second and third.
+    drag(*chart, atPlot(100, 10), atPlot(300, 200));
+    shot(*chart);
+    QCOMPARE(visible(*chart), QRect(QPoint(3, 0), QPoint(4, 0)));
+
+    click(*chart, atPlot(200, 100));
+    QCOMPARE(shot(*chart), full);
+    QVERIFY(!chart->isZoomed());
+    QCOMPARE(visible(*chart), QRect(QPoint(0, 0), QPoint(9, 0)));
+}
+
+void DMMChartTest::dragShowsDottedRectangle()
+{
+    auto chart = shownChart(tenValues);
+    QTest::mousePress(chart.get(), Qt::LeftButton, Qt::NoModifier, atPlot(100, 50));
+    QTest::mouseMove(chart.get(), atPlot(300, 200));
+    const QImage picture = shot(*chart);
+    QVERIFY(isBlack(picture, leftMargin + 100, topMargin + 50));
+    int black = 0;
+    for (int x = 100; x <= 300; ++x)
+        black += isBlack(picture, leftMargin + x, topMargin + 200) ? 1 : 0;
+    QVERIFY2(black > 20 && black < 150, "a dotted bottom edge");
+    QTest::mouseRelease(chart.get(), Qt::LeftButton, Qt::NoModifier, atPlot(300, 200));
+    QVERIFY(!isBlack(shot(*chart), leftMargin + 100, topMargin + 50));
+}
+
+void DMMChartTest::readout_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::addColumn<int>("pointerX");
+    QTest::addColumn<int>("point");
+    QTest::addColumn<int>("cursorX");
+    QTest::addColumn<bool>("labelLeft");
+    // Ten points sit at plot columns 0, 50, ..., 450; seven at 0, 71, 143, 214, ...
+    QTest::newRow("left of the plot shows the first point") << 10 << -30 << 0 << 0 << false;
+    QTest::newRow("nearer of two points") << 10 << 130 << 3 << 150 << false;
+    QTest::newRow("halfway the earlier point wins") << 10 << 125 << 2 << 100 << false;
+    QTest::newRow("columns are rounded") << 7 << 140 << 2 << 143 << false;
+    QTest::newRow("last point flips the label left") << 10 << 460 << 9 << 450 << true;
+    QTest::newRow("right of the plot shows the last point") << 10 << 510 << 9 << 450 << true;
+}
+
+void DMMChartTest::readout()
+{
+    QFETCH(int, points);
+    QFETCH(int, pointerX);
+    QFETCH(int, point);
+    QFETCH(int, cursorX);
+    QFETCH(bool, labelLeft);
+    auto chart = shownChart(tenValues.mid(0, points));
+    QTest::mouseMove(chart.get(), atPlot(pointerX, 150));
+    const QImage picture = shot(*chart);
+
+    const int cx = leftMargin + cursorX;
+    QVERIFY(cursorAt(picture, cx));
+    const QString text = QStringLiteral("%1:R%2\r\n").arg(timeText(point)).arg(point);
+    const int w = textWidth(text);
+    const int h = textHeight();
+    const int tx = labelLeft ? cx - 2 - w : cx + 2;
+    QVERIFY(textAt(picture, text, QRect(tx, topMargin - h, w, h), Qt::AlignCenter, indicatorBlue));
+}
+
+void DMMChartTest::readoutHidesAfterTimeout()
+{
+    auto chart = shownChart(tenValues);
+    QTest::mouseMove(chart.get(), atPlot(150, 150));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QVERIFY(cursorAt(shot(*chart), leftMargin + 150));
+    QTest::qWait(1000);
+    QVERIFY(cursorAt(shot(*chart), leftMargin + 150));
+    QTRY_VERIFY_WITH_TIMEOUT(!anyCursor(shot(*chart)), 6000);
+    QVERIFY2(elapsed.elapsed() >= 2800, "shown for about 3000 ms");
+}
+
+void DMMChartTest::pressHidesReadout()
+{
+    auto chart = shownChart(tenValues);
+    QTest::mouseMove(chart.get(), atPlot(150, 150));
+    QVERIFY(anyCursor(shot(*chart)));
+    click(*chart, atPlot(150, 150));
+    QVERIFY(!anyCursor(shot(*chart)));
+    QVERIFY(!chart->isZoomed());
+    QCOMPARE(visible(*chart), QRect(QPoint(0, 0), QPoint(9, 0)));
+}
+
+void DMMChartTest::newPointsWaitWhileZoomed()
+{
+    auto chart = shownChart(tenValues);
+    drag(*chart, atPlot(90, 10), atPlot(260, 200));
+    const QImage zoomed = shot(*chart);
+    // Decimals alone do not repaint: any redraw would show them.
+    chart->setDecimals(3);
+    chart->addPoint(makePoints({500}, 10).first(), 0);
+    chart->addPoints(makePoints({600, 700}, 11), 0);
+    QCOMPARE(shot(*chart), zoomed);
+
+    click(*chart, atPlot(200, 100));
+    const QImage full = shot(*chart);
+    QCOMPARE(visible(*chart), QRect(QPoint(0, 0), QPoint(12, 0)));
+    QVERIFY(zeroLabelAt(full, "0.000", int(topMargin + 300 / (770 + 1.1) * 770)));
+}
+
+void DMMChartTest::newPointsWaitWhileDragging()
+{
+    auto chart = shownChart(tenValues);
+    QTest::mousePress(chart.get(), Qt::LeftButton, Qt::NoModifier, atPlot(100, 50));
+    const QImage dragging = shot(*chart);
+    chart->setDecimals(3);
+    chart->addPoint(makePoints({500}, 10).first(), 0);
+    QCOMPARE(shot(*chart), dragging);
+    QTest::mouseRelease(chart.get(), Qt::LeftButton, Qt::NoModifier, atPlot(100, 50));
+    QVERIFY(shot(*chart) != dragging);
+    QCOMPARE(visible(*chart), QRect(QPoint(0, 0), QPoint(10, 0)));
+}
+
+void DMMChartTest::savePicture()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString fileName = dir.filePath("chart.png");
+    auto chart = makeChart(500, 300, tenValues);
+    QVERIFY(chart->picture()->isNull());
+    QVERIFY(!chart->savePicture(fileName));
+
+    const QImage shown = shot(*chart);
+    QVERIFY(chart->savePicture(fileName));
+    QCOMPARE(QImage(fileName).convertToFormat(QImage::Format_RGB32), shown);
+    QCOMPARE(chart->picture()->toImage().convertToFormat(QImage::Format_RGB32), shown);
+}
+
+void DMMChartTest::clearAndShorterRefill()
+{
+    auto chart = shownChart(tenValues);
+    drag(*chart, atPlot(240, 10), atPlot(410, 200));
+    shot(*chart);
+    QCOMPARE(visible(*chart), QRect(QPoint(5, 0), QPoint(8, 0)));
+
+    // Showing another item: the zoom belonged to the old points, the new ones show in full.
+    chart->clear();
+    chart->addPoints(makePoints({7, 8, 9}), 0);
+    const QImage refilled = shot(*chart);
+    QVERIFY(!chart->isZoomed());
+    QCOMPARE(visible(*chart), QRect(QPoint(0, 0), QPoint(2, 0)));
+    QCOMPARE(refilled, shot(*makeChart(500, 300, {7, 8, 9})));
+}
+
+QTEST_MAIN(DMMChartTest)
+#include "tst_dmmchart.moc"
