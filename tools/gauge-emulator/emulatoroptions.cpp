@@ -21,9 +21,8 @@ and SIGHUP are passed on to the command. The emulator exits with the command's e
 (128 + the signal when a signal ended it, 124 when --timeout stopped it).
 
 The command sees GAUGE_EMULATOR_PID (the emulator's process id), GAUGE_EMULATOR_PORT (the
-device), GAUGE_EMULATOR_UNIT, GAUGE_EMULATOR_BASIS, GAUGE_EMULATOR_MEAN,
-GAUGE_EMULATOR_SPREAD, GAUGE_EMULATOR_STORED and, when set, GAUGE_EMULATOR_UNPLUG_AFTER and
-GAUGE_EMULATOR_REPLUG_AFTER.)";
+device) and the gauge's settings: GAUGE_EMULATOR_UNIT, _BASIS, _MEAN, _SPREAD, _OVER_RANGE,
+_DAMAGE, _STORED and, when set, _UNPLUG_AFTER and _REPLUG_AFTER.)";
 
 bool toNumber(const QString &text, double min, double max, double *value)
 {

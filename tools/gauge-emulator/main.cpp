@@ -40,6 +40,8 @@ void exportSettings(const EmulatorOptions &options, const MockedGaugePort &port)
     put("GAUGE_EMULATOR_BASIS", options.basis);
     put("GAUGE_EMULATOR_MEAN", QString::number(options.mean));
     put("GAUGE_EMULATOR_SPREAD", QString::number(options.spread));
+    put("GAUGE_EMULATOR_OVER_RANGE", QString::number(options.overRange));
+    put("GAUGE_EMULATOR_DAMAGE", QString::number(options.damage));
     put("GAUGE_EMULATOR_STORED", QString::number(options.stored));
     if (options.unplugAfter >= 0)
         put("GAUGE_EMULATOR_UNPLUG_AFTER", QString::number(options.unplugAfter));
