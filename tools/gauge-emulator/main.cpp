@@ -76,6 +76,8 @@ int main(int argc, char *argv[])
     CommandRunner command;
 
     const auto plug = [&] {
+        if (port.isPlugged())
+            return;
         QString plugError;
         if (port.plug(&plugError))
             say(QStringLiteral("plugged in %1").arg(port.devicePath()));
@@ -83,6 +85,8 @@ int main(int argc, char *argv[])
             say(plugError);
     };
     const auto unplug = [&] {
+        if (!port.isPlugged())
+            return;
         port.unplug();
         say(QStringLiteral("unplugged %1").arg(port.devicePath()));
     };

@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int ServiceIntervalMs = 5;
+constexpr int MaxQueuedBytes = 64 * 1024;
 const char UsbDevice[] = "/sys/devices/pci0000:00/0000:00:14.0/usb1/1-1";
 const char UsbInterface[] = "/sys/devices/pci0000:00/0000:00:14.0/usb1/1-1/1-1:1.0";
 
@@ -162,7 +163,8 @@ void MockedGaugePort::removeDevices()
 
 void MockedGaugePort::send(const QByteArray &bytes)
 {
-    if (m_hostListening)
+    // A program that stops reading does not make the gauge hoard what it measures.
+    if (m_hostListening && m_outgoing.size() + bytes.size() <= MaxQueuedBytes)
         m_outgoing.append(bytes);
 }
 

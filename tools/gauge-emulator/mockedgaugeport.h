@@ -32,7 +32,7 @@ public:
     QString devicePath() const;
 
     // Queues bytes for the host, sent at the line's speed. Bytes sent while no program has
-    // the port open are lost, as on the real gauge.
+    // the port open, or while 64 KiB wait already, are lost, as on the real gauge.
     void send(const QByteArray &bytes);
     int queuedBytes() const { return int(m_outgoing.size()); }
 
