@@ -59,7 +59,9 @@ run_fuzzers() {
         corpus=$root/tests/fuzz/corpus/$(basename "$target" | sed 's/^fuzz_//')
         scratch=$(mktemp -d)
         say "fuzzing $(basename "$target") for ${seconds}s"
-        QT_QPA_PLATFORM=offscreen \
+        # A time zone given by its rules reads no zone files on every local-time conversion,
+        # which doubles the executions, and still has summer time gaps to trip over.
+        QT_QPA_PLATFORM=offscreen TZ="CET-1CEST,M3.5.0,M10.5.0/3" \
             ASAN_OPTIONS=detect_leaks=1 \
             LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
             "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
