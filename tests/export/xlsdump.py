@@ -2,7 +2,8 @@
 """Prints the first worksheet of an .xls file as xlrd reads it, as JSON on standard output.
 
 Used by the workbook tests as a reader independent of ours: cell types and values, the number
-format of every cell, the column widths and the sheet names."""
+format of every cell, the column widths and the sheet names. Optional second argument: the rows
+to print, comma-separated, negative ones counted from the end (all rows when left out)."""
 import json
 import sys
 
@@ -19,11 +20,15 @@ TYPES = {
 }
 
 
-def main(path):
+def main(path, selection=None):
     book = xlrd.open_workbook(path, formatting_info=True)
     sheet = book.sheet_by_index(0)
+    if selection:
+        wanted = [int(r) % sheet.nrows for r in selection.split(",")]
+    else:
+        wanted = range(sheet.nrows)
     rows = []
-    for r in range(sheet.nrows):
+    for r in wanted:
         row = []
         for c in range(sheet.ncols):
             cell = sheet.cell(r, c)
@@ -35,9 +40,10 @@ def main(path):
             })
         rows.append(row)
     widths = {str(c): info.width for c, info in sheet.colinfo_map.items()}
-    json.dump({"sheets": book.sheet_names(), "datemode": book.datemode, "rows": rows,
-               "widths": widths}, sys.stdout, ensure_ascii=False)
+    json.dump({"sheets": book.sheet_names(), "datemode": book.datemode, "nrows": sheet.nrows,
+               "ncols": sheet.ncols, "rows": rows, "widths": widths}, sys.stdout,
+              ensure_ascii=False)
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(*sys.argv[1:3])
