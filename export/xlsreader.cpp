@@ -150,6 +150,9 @@ bool dumpInChild(const QByteArray &path, Dump *dump)
         return false;
     }
     if (child == 0) {
+        // A crash in FreeXL ends the child quietly, whatever crash handler the parent has.
+        for (const int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+            ::signal(crash, SIG_DFL);
         ::close(pipeEnds[0]);
         Dump result;
         const bool read = dumpFirstSheet(path.constData(), &result)
