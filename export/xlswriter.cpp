@@ -10,7 +10,7 @@
 #include <cstring>
 
 namespace {
-enum RecordType : quint16 {
+enum class Record : quint16 {
     Bof = 0x0809,
     BoundSheet = 0x0085,
     CodePage = 0x0042,
@@ -51,10 +51,10 @@ public:
     int recordStart() const { return m_recordStart; }
     int recordSize() const { return position() - m_recordStart - 4; }
 
-    void begin(quint16 type)
+    void begin(Record type)
     {
         m_recordStart = position();
-        u16(type);
+        u16(quint16(type));
         u16(0);
     }
     void end() { qToLittleEndian(quint16(recordSize()), m_out.data() + m_recordStart + 2); }
@@ -140,7 +140,7 @@ StringTable collectStrings(const Worksheet &sheet)
 
 void writeBof(BiffWriter &out, quint16 substream)
 {
-    out.begin(Bof);
+    out.begin(Record::Bof);
     out.u16(0x0600); // BIFF8
     out.u16(substream);
     out.u16(0x0DBB); // build and year of the Excel 97 format
@@ -150,7 +150,7 @@ void writeBof(BiffWriter &out, quint16 substream)
     out.end();
 }
 
-void writeRecord16(BiffWriter &out, quint16 type, std::initializer_list<quint16> values)
+void writeRecord16(BiffWriter &out, Record type, std::initializer_list<quint16> values)
 {
     out.begin(type);
     for (const quint16 value : values)
@@ -160,7 +160,7 @@ void writeRecord16(BiffWriter &out, quint16 type, std::initializer_list<quint16>
 
 void writeFont(BiffWriter &out)
 {
-    out.begin(Font);
+    out.begin(Record::Font);
     out.u16(200); // 10 points
     out.u16(0);
     out.u16(0x7FFF); // the window text colour
@@ -176,7 +176,7 @@ void writeFont(BiffWriter &out)
 
 void writeXf(BiffWriter &out, quint16 format, bool style, quint8 usedAttributes)
 {
-    out.begin(Xf);
+    out.begin(Record::Xf);
     out.u16(0); // font
     out.u16(format);
     out.u16(style ? 0xFFF5 : 0x0001); // locked; a style has no parent, a cell the Normal style
@@ -197,7 +197,7 @@ void writeStrings(BiffWriter &out, const StringTable &table)
     QVector<quint32> bucketPositions;
     QVector<quint16> bucketOffsets;
 
-    out.begin(Sst);
+    out.begin(Record::Sst);
     out.u32(quint32(table.cellStrings.size()));
     out.u32(quint32(unique));
     for (int i = 0; i < unique; ++i) {
@@ -207,7 +207,7 @@ void writeStrings(BiffWriter &out, const StringTable &table)
         // A string's header and first character never straddle a record boundary.
         if (out.recordSize() + 3 + charSize > MaxRecordData) {
             out.end();
-            out.begin(Continue);
+            out.begin(Record::Continue);
         }
         if (i % perBucket == 0) {
             bucketPositions.append(quint32(out.position()));
@@ -225,13 +225,13 @@ void writeStrings(BiffWriter &out, const StringTable &table)
                 break;
             // The rest goes on in a CONTINUE record that repeats the encoding flag.
             out.end();
-            out.begin(Continue);
+            out.begin(Record::Continue);
             out.u8(wide ? 1 : 0);
         }
     }
     out.end();
 
-    out.begin(ExtSst);
+    out.begin(Record::ExtSst);
     out.u16(quint16(perBucket));
     for (int bucket = 0; bucket < bucketPositions.size(); ++bucket) {
         out.u32(bucketPositions.at(bucket));
@@ -283,16 +283,16 @@ void writeCells(BiffWriter &out, const Worksheet &sheet, const StringTable &tabl
             const int format = sheet.numberFormat(row, column);
             const auto xf = quint16(format < 0 ? DefaultCellXf : DefaultCellXf + 1 + format);
             // A date-time stays a NUMBER: an RK keeps 30 bits and would cut off the time.
-            const RecordType type = cell.type == SheetCell::Text        ? LabelSst
-                : cell.type == SheetCell::Number && fitsRk(cell.number) ? Rk
-                                                                        : Number;
+            const Record type = cell.type == SheetCell::Text            ? Record::LabelSst
+                : cell.type == SheetCell::Number && fitsRk(cell.number) ? Record::Rk
+                                                                        : Record::Number;
             out.begin(type);
             out.u16(quint16(row));
             out.u16(quint16(column));
             out.u16(xf);
-            if (type == LabelSst)
+            if (type == Record::LabelSst)
                 out.u32(table.cellStrings.at(text++));
-            else if (type == Rk)
+            else if (type == Record::Rk)
                 out.u32(quint32(qint32(cell.number) * 4) | 2);
             else
                 out.f64(cell.number);
@@ -300,25 +300,15 @@ void writeCells(BiffWriter &out, const Worksheet &sheet, const StringTable &tabl
         }
     }
 }
-} // namespace
 
-QByteArray XlsWriter::workbookStream(const Worksheet &sheet)
+// Fonts, number formats, cell formats, the sheet's entry and the string table. Returns where
+// the sheet's stream offset is to be filled in.
+int writeGlobals(BiffWriter &out, const QStringList &formats, const StringTable &table)
 {
-    const StringTable table = collectStrings(sheet);
-    const QStringList formats = sheet.numberFormats();
-
-    QByteArray stream;
-    int textBytes = 0;
-    for (const QString &text : table.strings)
-        textBytes += 3 + text.size() * 2;
-    stream.reserve(4096 + textBytes + textBytes / MaxRecordData * 5
-        + sheet.rowCount() * sheet.columnCount() * 18);
-    BiffWriter out(stream);
-
     writeBof(out, 0x0005);
-    writeRecord16(out, CodePage, {1200}); // UTF-16
-    writeRecord16(out, Window1, {0x01E0, 0x005A, 0x3FCF, 0x2A4E, 0x0038, 0, 0, 1, 0x0258});
-    writeRecord16(out, DateMode, {0}); // the 1900 date system
+    writeRecord16(out, Record::CodePage, {1200}); // UTF-16
+    writeRecord16(out, Record::Window1, {0x01E0, 0x005A, 0x3FCF, 0x2A4E, 0x0038, 0, 0, 1, 0x0258});
+    writeRecord16(out, Record::DateMode, {0}); // the 1900 date system
     for (int font = 0; font < 5; ++font)
         writeFont(out);
 
@@ -330,7 +320,7 @@ QByteArray XlsWriter::workbookStream(const Worksheet &sheet)
             continue;
         }
         formatIds.append(quint16(nextCustom));
-        out.begin(Format);
+        out.begin(Record::Format);
         out.u16(quint16(nextCustom++));
         const bool wide = needsUtf16(format);
         out.u16(quint16(format.size()));
@@ -345,9 +335,9 @@ QByteArray XlsWriter::workbookStream(const Worksheet &sheet)
     writeXf(out, 0, false, 0);
     for (const quint16 format : formatIds)
         writeXf(out, format, false, 0x04); // own number format
-    writeRecord16(out, Style, {0x8000, 0xFF00}); // built-in Normal style on XF 0
+    writeRecord16(out, Record::Style, {0x8000, 0xFF00}); // built-in Normal style on XF 0
 
-    out.begin(BoundSheet);
+    out.begin(Record::BoundSheet);
     const int sheetOffsetAt = out.position();
     out.u32(0);
     out.u8(0); // visible
@@ -356,19 +346,22 @@ QByteArray XlsWriter::workbookStream(const Worksheet &sheet)
     out.end();
 
     writeStrings(out, table);
-    writeRecord16(out, Eof, {});
+    writeRecord16(out, Record::Eof, {});
+    return sheetOffsetAt;
+}
 
-    out.patch32(sheetOffsetAt, quint32(out.position()));
+void writeSheet(BiffWriter &out, const Worksheet &sheet, const StringTable &table)
+{
     writeBof(out, 0x0010);
     for (int column = 0; column < sheet.columnCount(); ++column) {
         const int width = sheet.columnWidth(column);
         if (width > 0) {
-            writeRecord16(out, ColInfo,
+            writeRecord16(out, Record::ColInfo,
                 {quint16(column), quint16(column), quint16(width), DefaultCellXf, 0x0006, 0});
         }
     }
     const Extent extent = usedExtent(sheet);
-    out.begin(Dimensions);
+    out.begin(Record::Dimensions);
     out.u32(quint32(extent.firstRow));
     out.u32(quint32(extent.endRow));
     out.u16(quint16(extent.firstColumn));
@@ -376,11 +369,29 @@ QByteArray XlsWriter::workbookStream(const Worksheet &sheet)
     out.u16(0);
     out.end();
     writeCells(out, sheet, table);
-    out.begin(Window2);
+    out.begin(Record::Window2);
     for (const quint16 value : {0x06B6, 0, 0, 0x0040, 0, 0, 0})
         out.u16(value);
     out.u32(0);
     out.end();
-    writeRecord16(out, Eof, {});
+    writeRecord16(out, Record::Eof, {});
+}
+} // namespace
+
+QByteArray XlsWriter::workbookStream(const Worksheet &sheet)
+{
+    const StringTable table = collectStrings(sheet);
+    QByteArray stream;
+    int textBytes = 0;
+    for (const QString &text : table.strings)
+        textBytes += 3 + text.size() * 2;
+    stream.reserve(4096 + textBytes + textBytes / MaxRecordData * 5
+        + sheet.rowCount() * sheet.columnCount() * 18);
+
+    BiffWriter out(stream);
+    const int sheetOffsetAt = writeGlobals(out, sheet.numberFormats(), table);
+    // Readers find the sheet through this offset.
+    out.patch32(sheetOffsetAt, quint32(out.position()));
+    writeSheet(out, sheet, table);
     return stream;
 }

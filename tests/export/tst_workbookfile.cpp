@@ -150,8 +150,9 @@ void TestWorkbookFile::dateParse()
     QFETCH(QString, text);
     QDate date;
     int seconds = -1;
-    QTEST(ExcelDate::parse(text, &date, &seconds), "valid");
-    if (ExcelDate::parse(text, &date, &seconds)) {
+    const bool parsed = ExcelDate::parse(text, &date, &seconds);
+    QTEST(parsed, "valid");
+    if (parsed) {
         QTEST(date, "date");
         QTEST(seconds, "seconds");
     }
@@ -327,7 +328,6 @@ void TestWorkbookFile::roundTrip()
     QCOMPARE(imported.readings().size(), 12);
     imported.setUnit(imported.readings().last()->unit());
     QCOMPARE(imported.unit(), unit);
-    const ShownItem shownAgain({}, unit);
     DataModel importedTable;
     importedTable.setItem(&imported);
     importedTable.setReadings(imported.readings());
