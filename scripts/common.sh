@@ -42,31 +42,41 @@ configure_and_build() {
 
 # build_fuzzers <build dir>: the libFuzzer targets, built with clang.
 build_fuzzers() {
-    local flags="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer"
+    # Undefined behaviour stops the target, so that it counts as a finding.
+    local flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
+    flags+=" -fno-omit-frame-pointer"
     CC=clang CXX=clang++ configure_and_build "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DT3861_BUILD_TESTS=OFF -DT3861_BUILD_FUZZERS=ON \
         "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
         "-DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=address,undefined"
 }
 
-# run_fuzzers <build dir> <seconds each>: every target on a scratch copy of its seed corpus;
+# run_fuzzers <build dir> <seconds each>: every target on a scratch copy of its seed corpus
+# (tests/fuzz/corpus/<name>, with the dictionary <name>.dict beside it when there is one);
 # anything found is written to build/fuzz-findings and fails the run.
 run_fuzzers() {
-    local dir=$1 seconds=$2 target corpus scratch
+    local dir=$1 seconds=$2 target corpus scratch options
     local findings=$root/build/fuzz-findings
     mkdir -p "$findings"
     for target in "$dir"/fuzz/fuzz_*; do
         corpus=$root/tests/fuzz/corpus/$(basename "$target" | sed 's/^fuzz_//')
         scratch=$(mktemp -d)
+        options=()
+        [ -f "$corpus.dict" ] && options+=(-dict="$corpus.dict")
         say "fuzzing $(basename "$target") for ${seconds}s"
         # A time zone given by its rules reads no zone files on every local-time conversion,
-        # which doubles the executions, and still has summer time gaps to trip over.
+        # which doubles the executions, and still has summer time gaps to trip over. Reports
+        # are not symbolized: the workbook reader's FreeXL child dies on many inputs by design,
+        # and symbolizing its report would cost more than the rest; run the target on a finding
+        # to see it with names.
         QT_QPA_PLATFORM=offscreen TZ="CET-1CEST,M3.5.0,M10.5.0/3" \
-            ASAN_OPTIONS=detect_leaks=1 \
+            ASAN_OPTIONS=detect_leaks=1:symbolize=0 \
             LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
             "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
-            -artifact_prefix="$findings/" -print_final_stats=1 "$scratch" "$corpus" \
-            2>&1 | grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|==[0-9]+==ERROR|SUMMARY)' || true
+            -artifact_prefix="$findings/" -print_final_stats=1 "${options[@]}" \
+            "$scratch" "$corpus" 2>&1 |
+            grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|==[0-9]+==ERROR|SUMMARY)' ||
+            true
         rm -rf "$scratch"
     done
     if compgen -G "$findings/*" >/dev/null; then
