@@ -8,6 +8,7 @@
 #include "charts/histogram.h"
 #include "device/dmmdata.h"
 #include "tests/device/gaugewindow.h"
+#include "tests/faults/dialoganswers.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -22,39 +23,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-using Answer = std::function<void(QWidget *)>;
-
-// Gives each modal dialog that opens while it lives the next answer; a dialog beyond the
-// answers is noted and closed.
-class DialogAnswers : public QObject
-{
-public:
-    explicit DialogAnswers(const QList<Answer> &answers)
-        : m_answers(answers)
-    {
-        connect(&m_poll, &QTimer::timeout, this, [this] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || modal == m_answered)
-                return;
-            m_answered = modal;
-            if (m_answers.isEmpty()) {
-                unexpected.append(QString::fromLatin1(modal->metaObject()->className()));
-                modal->close();
-                return;
-            }
-            m_answers.takeFirst()(modal);
-        });
-        m_poll.start(10);
-    }
-
-    QStringList unexpected;
-
-private:
-    QList<Answer> m_answers;
-    QPointer<QWidget> m_answered;
-    QTimer m_poll;
-};
 
 // Limits the size of any file this process writes while it lives; a write beyond the limit
 // fails with EFBIG instead of raising SIGXFSZ.
@@ -158,24 +126,7 @@ QString UnwritableFilesTest::exportTo(
                                WindowTest::find<QRadioButton>(modal, qPrintable(choice))->click();
                                static_cast<QDialog *>(modal)->accept();
                            },
-        [&](QWidget *modal) {
-            auto *files = qobject_cast<QFileDialog *>(modal);
-            if (!files) {
-                modal->close();
-                return;
-            }
-            files->selectFile(fileName);
-            if (beforeWrite)
-                beforeWrite();
-            // Taken as it is: no check for an existing file or folder, as a user who confirms
-            // the replacement would have it.
-            static_cast<QDialog *>(files)->done(QDialog::Accepted);
-        },
-        [&](QWidget *modal) {
-            auto *box = qobject_cast<QMessageBox *>(modal);
-            message = box ? box->text() : QString::fromLatin1(modal->metaObject()->className());
-            modal->close();
-        }});
+        DialogAnswers::chooseFile(fileName, beforeWrite), DialogAnswers::noteMessage(&message)});
     WindowTest::find<QAction>(m_window->window, "actionExport")->trigger();
     // A message box shown after the command would still be open here.
     QTest::qWait(50);
