@@ -40,6 +40,24 @@ configure_and_build() {
     cmake --build "$dir"
 }
 
+# build_sanitized <build dir>: the program and its tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+build_sanitized() {
+    local flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"
+    configure_and_build "$1" -DCMAKE_BUILD_TYPE=Debug -DT3861_WERROR=ON \
+        "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_EXE_LINKER_FLAGS=$flags" \
+        "-DCMAKE_MODULE_LINKER_FLAGS=$flags" "-DCMAKE_SHARED_LINKER_FLAGS=$flags"
+}
+
+# with_sanitizer_options <command>...: runs the command with the sanitizers' options. Full
+# stacks on malloc, so the suppressions can name the system library a leak comes from.
+with_sanitizer_options() {
+    ASAN_OPTIONS=detect_leaks=1:strict_init_order=1 \
+        LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:fast_unwind_on_malloc=0:print_suppressions=0" \
+        UBSAN_OPTIONS=print_stacktrace=1 \
+        "$@"
+}
+
 # build_fuzzers <build dir>: the libFuzzer targets, built with clang.
 build_fuzzers() {
     # Undefined behaviour stops the target, so that it counts as a finding.
