@@ -1,6 +1,7 @@
 #include "tests/testplugin/testgauge.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QTimer>
 #include <cstdio>
 
@@ -13,6 +14,30 @@ void trace(const char *event)
         std::fflush(stdout);
     }
 }
+
+// Lets the start-up benchmark time the real program up to its first painted main window: prints
+// "painted" once the paint that the window's first update started is over, then quits.
+class FirstPaintWatch final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The window paints before its children, all within one update: what is queued now runs
+        // once every child has painted too.
+        if (event->type() == QEvent::Paint && watched->inherits("QMainWindow")) {
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, QCoreApplication::instance(), []() {
+                std::printf("painted\n");
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
+        }
+        return false;
+    }
+};
 } // namespace
 
 TestGauge::TestGauge(QObject *parent)
@@ -26,6 +51,8 @@ TestGauge::TestGauge(QObject *parent)
             QCoreApplication::quit();
         });
     }
+    if (qEnvironmentVariableIsSet("TESTGAUGE_QUIT_ON_PAINT"))
+        qApp->installEventFilter(new FirstPaintWatch(this));
 }
 
 bool TestGauge::open(SerialDeviceInf *device)
