@@ -105,14 +105,26 @@ void Histogram::paintEvent(QPaintEvent *)
     QPainter painter(this);
     layoutBars();
     if (axesDirty) {
-        axesLayer = QPixmap(size());
+        // The axes picture covers the whole widget, so a buffer of the right size is drawn over
+        // in place: a fresh one each paint costs more than the drawing.
+        if (axesLayer.size() != size())
+            axesLayer = QPixmap(size());
         QPainter axesPainter(&axesLayer);
         axesPainter.setFont(font());
         drawAxes(axesPainter);
         axesPainter.end();
         axesDirty = false;
 
-        barsLayer = axesLayer;
+        // The bars go into a buffer of their own, kept from paint to paint like the axes one;
+        // the final picture lets go of it first so that it is not shared.
+        finalLayer = QPixmap();
+        if (barsLayer.size() != axesLayer.size() || !barsLayer.isDetached()) {
+            barsLayer = axesLayer.copy();
+        } else {
+            QPainter copier(&barsLayer);
+            copier.setCompositionMode(QPainter::CompositionMode_Source);
+            copier.drawPixmap(0, 0, axesLayer);
+        }
         QPainter barsPainter(&barsLayer);
         barsPainter.setFont(font());
         drawBars(barsPainter);
