@@ -1,0 +1,173 @@
+#include "tools/gauge-emulator/emulatoroptions.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+namespace {
+
+const char Description[]
+    = R"(Plays a T3861 gauge on a mocked USB serial port and runs a command beside it.
+
+The port is a USB CDC-ACM tty (vendor id 0483, product id 5740) in a umockdev test bed.
+The command runs inside the test bed (LD_PRELOAD=libumockdev-preload.so.0), where
+/dev/<port> and /sys show the mocked gauge and nothing else. The emulator speaks the gauge
+protocol of docs/gauge-protocol.md: it answers HELLO, sends live readings while a program
+has the port open and sends its stored readings on DUMP.
+
+While it runs, SIGUSR1 unplugs the gauge and SIGUSR2 plugs it in again; SIGINT, SIGTERM
+and SIGHUP are passed on to the command. The emulator exits with the command's exit code
+(128 + the signal when a signal ended it, 124 when --timeout stopped it).
+
+The command sees GAUGE_EMULATOR_PID (the emulator's process id), GAUGE_EMULATOR_PORT (the
+device) and the gauge's settings: GAUGE_EMULATOR_UNIT, _BASIS, _MEAN, _SPREAD, _OVER_RANGE,
+_DAMAGE, _STORED and, when set, _UNPLUG_AFTER and _REPLUG_AFTER.)";
+
+bool toNumber(const QString &text, double min, double max, double *value)
+{
+    bool ok = false;
+    const double number = text.toDouble(&ok);
+    if (!ok || !(number >= min && number <= max))
+        return false;
+    *value = number;
+    return true;
+}
+
+} // namespace
+
+bool EmulatorOptions::parse(const QStringList &arguments, EmulatorOptions *options, QString *error)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromUtf8(Description));
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption help(
+        {QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help."));
+    const QCommandLineOption rate(QStringLiteral("rate"),
+        QStringLiteral("Live readings a second, 0 for none (default 1)."), QStringLiteral("n"));
+    const QCommandLineOption mean(QStringLiteral("mean"),
+        QStringLiteral("Mean thickness in micrometres (default 125)."), QStringLiteral("um"));
+    const QCommandLineOption spread(QStringLiteral("spread"),
+        QStringLiteral("Standard deviation of the thickness in micrometres; 0 makes every "
+                       "reading in range the mean (default 10)."),
+        QStringLiteral("um"));
+    const QCommandLineOption unit(QStringLiteral("unit"),
+        QStringLiteral("Unit the gauge displays: um or mil (default um)."), QStringLiteral("unit"));
+    const QCommandLineOption basis(QStringLiteral("basis"),
+        QStringLiteral("Measuring basis, 1 to 8 letters or digits: Fe or NFe (default Fe)."),
+        QStringLiteral("basis"));
+    const QCommandLineOption overRange(QStringLiteral("over-range"),
+        QStringLiteral("Share of readings over or below the range, 0 to 1 (default 0.02)."),
+        QStringLiteral("share"));
+    const QCommandLineOption damage(QStringLiteral("damage"),
+        QStringLiteral("Share of reading frames damaged on the way, 0 to 1 (default 0)."),
+        QStringLiteral("share"));
+    const QCommandLineOption stored(QStringLiteral("stored"),
+        QStringLiteral("Number of readings in the gauge's memory (default 100)."),
+        QStringLiteral("n"));
+    const QCommandLineOption seed(QStringLiteral("seed"),
+        QStringLiteral("Seed of the readings, for repeatable runs (default: random, printed)."),
+        QStringLiteral("n"));
+    const QCommandLineOption unplugAfter(QStringLiteral("unplug-after"),
+        QStringLiteral("Unplug the gauge this many seconds after the start."), QStringLiteral("s"));
+    const QCommandLineOption replugAfter(QStringLiteral("replug-after"),
+        QStringLiteral("Plug it in again this many seconds after the unplug."),
+        QStringLiteral("s"));
+    const QCommandLineOption port(QStringLiteral("port"),
+        QStringLiteral("Name of the tty under /dev; %p stands for the emulator's process id, so "
+                       "emulators running side by side do not share a lock file "
+                       "(default ttyACM0)."),
+        QStringLiteral("name"));
+    const QCommandLineOption baud(QStringLiteral("baud"),
+        QStringLiteral("Line speed the emulator keeps to, in baud (default 115200)."),
+        QStringLiteral("n"));
+    const QCommandLineOption timeout(QStringLiteral("timeout"),
+        QStringLiteral("Stop the command after this many seconds and exit with 124."),
+        QStringLiteral("s"));
+    const QCommandLineOption trace(QStringLiteral("trace"),
+        QStringLiteral("Print every frame sent and received to standard error."));
+    parser.addOptions({help, rate, mean, spread, unit, basis, overRange, damage, stored, seed,
+        unplugAfter, replugAfter, port, baud, timeout, trace});
+    parser.addPositionalArgument(QStringLiteral("command"),
+        QStringLiteral("The command to run in the test bed, after \"--\"."),
+        QStringLiteral("-- command [arguments...]"));
+
+    if (!parser.parse(arguments)) {
+        *error = parser.errorText();
+        return false;
+    }
+    if (parser.isSet(help))
+        parser.showHelp(0);
+
+    const auto number
+        = [&](const QCommandLineOption &option, double min, double max, double *value) {
+              if (!parser.isSet(option) || toNumber(parser.value(option), min, max, value))
+                  return true;
+              *error = QStringLiteral("--%1 must be a number from %2 to %3.")
+                           .arg(option.names().constFirst())
+                           .arg(min)
+                           .arg(max);
+              return false;
+          };
+    double storedCount = options->stored;
+    double baudRate = options->baud;
+    double seedValue = 0;
+    if (!number(rate, 0, 1000, &options->rate) || !number(mean, 0, 5000, &options->mean)
+        || !number(spread, 0, 5000, &options->spread)
+        || !number(overRange, 0, 1, &options->overRange) || !number(damage, 0, 1, &options->damage)
+        || !number(stored, 0, 999999, &storedCount)
+        || !number(unplugAfter, 0, 86400, &options->unplugAfter)
+        || !number(replugAfter, 0, 86400, &options->replugAfter)
+        || !number(baud, 300, 4000000, &baudRate) || !number(timeout, 0, 86400, &options->timeout)
+        || !number(seed, 0, 4294967295.0, &seedValue))
+        return false;
+    options->stored = int(storedCount);
+    options->baud = int(baudRate);
+    options->seed
+        = parser.isSet(seed) ? quint32(seedValue) : QRandomGenerator::global()->generate();
+    options->trace = parser.isSet(trace);
+
+    if (parser.isSet(unit)) {
+        const QString name = parser.value(unit);
+        if (name == QLatin1String("um")) {
+            options->unit = GaugeFrame::Unit::Micrometre;
+        } else if (name == QLatin1String("mil")) {
+            options->unit = GaugeFrame::Unit::Mil;
+        } else {
+            *error = QStringLiteral("--unit must be um or mil.");
+            return false;
+        }
+    }
+    if (parser.isSet(basis)) {
+        options->basis = parser.value(basis);
+        if (!QRegularExpression(QStringLiteral("^[A-Za-z0-9]{1,8}$"))
+                 .match(options->basis)
+                 .hasMatch()) {
+            *error = QStringLiteral("--basis must be 1 to 8 letters or digits.");
+            return false;
+        }
+    }
+    if (parser.isSet(port)) {
+        options->portName = parser.value(port);
+        if (!QRegularExpression(QStringLiteral("^[A-Za-z0-9_%-]{1,32}$"))
+                 .match(options->portName)
+                 .hasMatch()) {
+            *error = QStringLiteral("--port must be a plain device name such as ttyACM0.");
+            return false;
+        }
+    }
+    options->portName.replace(
+        QLatin1String("%p"), QString::number(QCoreApplication::applicationPid()));
+    if (parser.isSet(replugAfter) && !parser.isSet(unplugAfter)) {
+        *error = QStringLiteral("--replug-after needs --unplug-after.");
+        return false;
+    }
+
+    options->command = parser.positionalArguments();
+    if (options->command.isEmpty()) {
+        *error = QStringLiteral(
+            "No command given: gauge-emulator [options] -- command [arguments...]");
+        return false;
+    }
+    return true;
+}
