@@ -1,7 +1,9 @@
 // A download of the gauge's memory through the progress dialog and the whole road of each stored
 // reading, timed from the first "storeNum" to the close of the dialog. The readings are fed from
-// a timer inside the dialog's event loop, one reading and one progress report a turn, as fast as
-// the program takes them: the gauge link itself would need about 35 s for them.
+// a timer inside the dialog's event loop as fast as the program takes them (the gauge link itself
+// would need about 35 s for them): each turn hands over what one read of a full 4 KiB serial
+// buffer brings, 100 frames of about 40 bytes, each a reading and its progress report, as the
+// serial gauge plugin does with the bytes waiting in the port.
 #include "bench/benchsupport.h"
 #include "device/dlgdownload.h"
 #include "device/dmmdata.h"
@@ -19,6 +21,7 @@
 namespace {
 
 const int StoredReadings = 10000;
+const int ReadingsPerTurn = 100;
 
 struct Feed
 {
@@ -55,9 +58,11 @@ void download(benchmark::State &state, int tab)
                 w.gauge->emitStoreNum(StoredReadings, 0);
                 return;
             }
-            w.gauge->emitDisplayStore(feed.readings.at(feed.sent));
-            ++feed.sent;
-            w.gauge->emitStoreNum(StoredReadings, feed.sent);
+            for (int i = 0; i < ReadingsPerTurn && feed.sent < StoredReadings; ++i) {
+                w.gauge->emitDisplayStore(feed.readings.at(feed.sent));
+                ++feed.sent;
+                w.gauge->emitStoreNum(StoredReadings, feed.sent);
+            }
             if (feed.sent == StoredReadings)
                 turn.stop();
         });
