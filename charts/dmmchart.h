@@ -83,6 +83,13 @@ public:
     int lastVisiblePoint() const { return lastVisible; }
     bool isZoomed() const { return zoomed; }
 
+    // What the window handed over, for tests: titles, decimals of the y labels, the points.
+    const QString &xTitle() const { return xAxisTitle; }
+    const QString &yTitle() const { return yAxisTitle; }
+    int labelDecimals() const { return decimals; }
+    int pointCount(int line) const { return lines.at(line)->points.size(); }
+    const ChartPoint &point(int line, int index) const { return *lines.at(line)->points.at(index); }
+
 private slots:
     void slotTmrIndicatorTimeout();
 

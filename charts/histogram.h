@@ -56,6 +56,12 @@ public:
     bool savePicture(const QString &fileName);
     const QPixmap *picture() const;
 
+    // What the window handed over, for tests: titles, decimals of the class labels, all values.
+    const QString &xTitle() const { return xAxisTitle; }
+    const QString &yTitle() const { return yAxisTitle; }
+    int labelDecimals() const { return decimals; }
+    const QList<double> &valueList() const { return values; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -1,11 +1,13 @@
 #ifndef GAUGEWINDOW_H
 #define GAUGEWINDOW_H
 
-// A main window on the test gauge, with the lookups the gauge tests share. The charts are read
-// through nothing here: what a reading does shows in the table model, the tree's items and the
-// labels of the display panel.
+// A main window on the test gauge, with the lookups the gauge tests share: what a reading does
+// shows in the table model, the tree's items, the labels of the display panel and what the
+// histogram and the chart were handed.
 
 #include "app/widget.h"
+#include "charts/dmmchart.h"
+#include "charts/histogram.h"
 #include "device/dmmdata.h"
 #include "items/itemdata.h"
 #include "items/tvitemmodel.h"
@@ -51,6 +53,7 @@ public:
         gauge->setOpen(false);
         gauge->setOpenResult(true);
         gauge->setPort(port);
+        gauge->setDownloadReply(-1);
         gauge->resetCalls();
         window = new Widget;
     }
@@ -67,6 +70,25 @@ public:
         return WindowTest::find<QTableView>(window, "tv")->model();
     }
     QTreeView *tree() const { return WindowTest::find<QTreeView>(window, "tvItems"); }
+    const Histogram *histogram() const { return WindowTest::find<Histogram>(window, "Histogram1"); }
+    const DMMChart *chart() const { return WindowTest::find<DMMChart>(window, "chart"); }
+    // Line 0 of the chart, one "value text: read-out" per point.
+    QStringList chartTexts() const
+    {
+        QStringList texts;
+        for (int i = 0; i < chart()->pointCount(0); ++i) {
+            const ChartPoint &point = chart()->point(0, i);
+            texts << point.valueText + QStringLiteral(": ") + point.readout.toString();
+        }
+        return texts;
+    }
+    QList<double> chartValues() const
+    {
+        QList<double> values;
+        for (int i = 0; i < chart()->pointCount(0); ++i)
+            values << chart()->point(0, i).value;
+        return values;
+    }
 
     QModelIndex storeNode() const { return tree()->model()->index(0, 0); }
     QModelIndex measureNode(int row = 0) const

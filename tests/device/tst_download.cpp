@@ -1,7 +1,6 @@
-// The download of the gauge's memory: the store item, the progress dialog and its closing, and
-// readings that arrive while the dialog processes events, after it has closed, or during a second
-// download. The chart and histogram titles ("Thickness(um)") are not read here: the chart widgets
-// expose them only through their pictures.
+// The download of the gauge's memory: the store item and the charts, the progress dialog and its
+// closing, and readings that arrive while the request is sent, while the dialog processes events,
+// after it has closed, or during a second download.
 #include "device/dlgdownload.h"
 #include "tests/device/gaugewindow.h"
 
@@ -77,6 +76,8 @@ private slots:
     void progressReports();
     void closesFiveSecondsAfterTheLastReport();
     void storedReadingsAreShownInMicrometres();
+    void downloadReportedWhileRequested_data();
+    void downloadReportedWhileRequested();
     void readingsArrivingWhileTheDialogProcessesEvents();
     void closedDuringTheDownload();
     void secondDownloadReplacesTheFirst();
@@ -179,9 +180,15 @@ void TestDownload::storedReadingsAreShownInMicrometres()
 {
     GaugeWindow w;
     w.apply(QStringLiteral("opened"));
+    // A live reading in mil has titled the charts in mil with two decimals; the download must
+    // leave nothing of that.
+    w.apply(QStringLiteral("start"));
+    w.gauge->emitDisplay(newReading(254, QStringLiteral("mil")));
+    QCOMPARE(w.chart()->labelDecimals(), 2);
     const QStringList panel = w.panel();
     DmmData *inMil = newReading(254, QStringLiteral("mil"), QStringLiteral("NFe"));
     DmmData *inMicrometres = newReading(508, Micrometre);
+    inMicrometres->setTime(inMicrometres->time().addSecs(5));
 
     QSignalSpy inserted(w.table(), &QAbstractItemModel::rowsInserted);
     DownloadRun run;
@@ -207,6 +214,51 @@ void TestDownload::storedReadingsAreShownInMicrometres()
         (QStringList {QStringLiteral("Num:2"), QStringLiteral("Avg:381.0"),
             QStringLiteral("Min:254.0"), QStringLiteral("Max:508.0")}));
     QCOMPARE(w.panel(), panel); // the display panel is for live readings only
+
+    // The charts show micrometres, under a title written with a plain "u"; the read-out keeps
+    // the unit the gauge used.
+    QCOMPARE(w.histogram()->yTitle(), QStringLiteral("Thickness(um)"));
+    QCOMPARE(w.chart()->yTitle(), QStringLiteral("Thickness(um)"));
+    QCOMPARE(w.histogram()->labelDecimals(), 1);
+    QCOMPARE(w.chart()->labelDecimals(), 1);
+    QCOMPARE(w.histogram()->valueList(), (QList<double> {254, 508}));
+    QCOMPARE(w.chartValues(), (QList<double> {254, 508}));
+    QCOMPARE(w.chartTexts(),
+        (QStringList {QStringLiteral("254: 254mil NFe"), QStringLiteral("508: 508\u03bcm Fe")}));
+    QCOMPARE(w.chart()->point(0, 0).time, inMil->time());
+    QCOMPARE(w.chart()->point(0, 1).time, inMicrometres->time());
+}
+
+void TestDownload::downloadReportedWhileRequested_data()
+{
+    QTest::addColumn<int>("total");
+
+    QTest::newRow("nothing stored") << 0;
+    QTest::newRow("three stored") << 3;
+}
+
+// A plugin may send the whole download, final report included, before startDownload returns.
+void TestDownload::downloadReportedWhileRequested()
+{
+    QFETCH(int, total);
+    GaugeWindow w;
+    w.apply(QStringLiteral("opened"));
+    w.gauge->setDownloadReply(total);
+
+    DownloadRun run;
+    download(
+        w, [](DlgDownload *dialog) { dialog->reject(); }, &run);
+    // A dialog deleted later counts as gone as well.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QCOMPARE(w.gauge->downloadCalls(), 1);
+    QVERIFY(!run.opened); // no dialog waits for a report that came already
+    QVERIFY(w.window->findChildren<DlgDownload *>().isEmpty());
+    QCOMPARE(w.storeItem()->readings().size(), total);
+    QCOMPARE(w.table()->rowCount(), total);
+    QCOMPARE(w.histogram()->valueList().size(), total);
+    QCOMPARE(w.chart()->pointCount(0), total);
+    QCOMPARE(w.text("lcdNum"), QStringLiteral("Num:%1").arg(total));
 }
 
 void TestDownload::readingsArrivingWhileTheDialogProcessesEvents()
@@ -322,6 +374,9 @@ void TestDownload::secondDownloadReplacesTheFirst()
     QCOMPARE(w.storeItem()->readings(), (QList<DmmData *> {fourth, fifth}));
     QCOMPARE(w.table()->rowCount(), 2);
     QCOMPARE(w.text("lcdNum"), QStringLiteral("Num:2"));
+    // The store item stayed active, so nothing but the command itself emptied the charts.
+    QCOMPARE(w.histogram()->valueList(), (QList<double> {40, 50}));
+    QCOMPARE(w.chartValues(), (QList<double> {40, 50}));
 }
 
 void TestDownload::secondDownloadWhileTheDialogIsOpen()

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
+#include <cmath>
 
 namespace {
 // Any port the system lists: the test plugin hands it out as the gauge's port. Under the mocked
@@ -235,9 +236,19 @@ void TestGaugeConnection::testGeneratorFeedsOnlyTheHistogram()
 
     QVERIFY2(ticks.count >= 2 * int(waited / 525) && ticks.count <= 2 * int(waited / 475),
         qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks.count).arg(waited)));
+    const QList<double> values = w.histogram()->valueList();
+    QCOMPARE(values.size(), ticks.count);
+    for (const double value : values)
+        QVERIFY2(value >= 0 && value <= 1999 && value == std::floor(value),
+            qPrintable(QString::number(value)));
+    QCOMPARE(w.chart()->pointCount(0), 0);
     QCOMPARE(w.table()->rowCount(), 0);
     QCOMPARE(w.statistics(), statistics);
     QVERIFY(w.measureItem()->readings().isEmpty());
+
+    // Showing an item anew rebuilds the histogram from the item's readings alone.
+    w.activate(w.storeNode());
+    QVERIFY(w.histogram()->valueList().isEmpty());
 }
 
 QTEST_MAIN(TestGaugeConnection)

@@ -1,6 +1,6 @@
-// The road of one live reading: kept or deleted, one table row at a time, the unit switch, the
-// display panel and the statistics. The chart and histogram titles and decimals are not read
-// here: the chart widgets expose them only through their pictures.
+// The road of one live reading: kept or deleted, one table row, one histogram value and one
+// chart point at a time, the unit switch with the charts' titles and decimals, the display panel
+// and the statistics.
 #include "tests/device/gaugewindow.h"
 
 #include <QPointer>
@@ -61,6 +61,7 @@ void TestLiveReadings::readingsTakeTheWholeRoad()
     DmmData *first = newReading(10, Micrometre);
     DmmData *second = newReading(20, Micrometre, QStringLiteral("NFe"));
     DmmData *third = newReading(30, Micrometre);
+    third->setTime(third->time().addSecs(5));
     for (DmmData *reading : {first, second, third})
         w.gauge->emitDisplay(reading);
 
@@ -76,6 +77,13 @@ void TestLiveReadings::readingsTakeTheWholeRoad()
     QCOMPARE(w.statistics(),
         (QStringList {QStringLiteral("Num:3"), QStringLiteral("Avg:20.0"),
             QStringLiteral("Min:10.0"), QStringLiteral("Max:30.0")}));
+    QCOMPARE(w.histogram()->valueList(), (QList<double> {10, 20, 30}));
+    QCOMPARE(w.chartValues(), (QList<double> {10, 20, 30}));
+    QCOMPARE(w.chartTexts(),
+        (QStringList {QStringLiteral("10: 10\u03bcm Fe"), QStringLiteral("20: 20\u03bcm NFe"),
+            QStringLiteral("30: 30\u03bcm Fe")}));
+    QCOMPARE(w.chart()->point(0, 0).time, first->time());
+    QCOMPARE(w.chart()->point(0, 2).time, third->time());
 
     // Over range: the text as it came, the value counted as 0.
     DmmData *over = newReading(0, Micrometre, QStringLiteral("NFe"));
@@ -91,6 +99,8 @@ void TestLiveReadings::readingsTakeTheWholeRoad()
     QCOMPARE(w.statistics(),
         (QStringList {QStringLiteral("Num:4"), QStringLiteral("Avg:15.0"),
             QStringLiteral("Min:0.0"), QStringLiteral("Max:30.0")}));
+    QCOMPARE(w.histogram()->valueList(), (QList<double> {10, 20, 30, 0}));
+    QCOMPARE(w.chartTexts().value(3), QStringLiteral("    OL:     OL\u03bcm NFe"));
 }
 
 void TestLiveReadings::unitSwitch_data()
@@ -98,24 +108,44 @@ void TestLiveReadings::unitSwitch_data()
     QTest::addColumn<QString>("unit");
     QTest::addColumn<QStringList>("values");
     QTest::addColumn<QStringList>("statistics");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QList<double>>("plotted");
+    QTest::addColumn<QStringList>("points"); // value text and read-out of each chart point
 
     // Readings of 254, 508 and 762 um (10, 20 and 30 mil): the first in micrometres, the
-    // others in the row's unit. The table's value column follows the item's unit for every row.
+    // others in the row's unit. The table's value column follows the item's unit for every row;
+    // the histogram and the chart keep what each reading brought when it came.
     const QStringList mil {
         QStringLiteral("10.00"), QStringLiteral("20.00"), QStringLiteral("30.00")};
     const QStringList milStatistics {QStringLiteral("Num:3"), QStringLiteral("Avg:20.00"),
         QStringLiteral("Min:10.00"), QStringLiteral("Max:30.00")};
-    QTest::newRow("mil") << QStringLiteral("mil") << mil << milStatistics;
-    QTest::newRow("micro sign counts as mil") << QStringLiteral("\u00b5m") << mil << milStatistics;
+    const QString milTitle = QStringLiteral("Thickness(mil)");
+    const QString micrometreTitle = QStringLiteral("Thickness(\u03bcm)");
+    const QList<double> milPlotted {254, 20, 30};
+    QTest::newRow("mil") << QStringLiteral("mil") << mil << milStatistics << milTitle << 2
+                         << milPlotted
+                         << QStringList {QStringLiteral("254: 254\u03bcm Fe"),
+                                QStringLiteral("20.00: 20.00mil Fe"),
+                                QStringLiteral("30.00: 30.00mil NFe")};
+    QTest::newRow("micro sign counts as mil")
+        << QStringLiteral("\u00b5m") << mil << milStatistics << milTitle << 2 << milPlotted
+        << QStringList {QStringLiteral("254: 254\u03bcm Fe"),
+               QStringLiteral("20.00: 20.00\u00b5m Fe"), QStringLiteral("30.00: 30.00\u00b5m NFe")};
     // Lower-cased it is the micrometre unit (charts titled in micrometres), but it is not
     // exactly "μm", so the values and texts are mil.
     QTest::newRow("capital M shows mil values")
-        << QStringLiteral("\u03bcM") << mil << milStatistics;
+        << QStringLiteral("\u03bcM") << mil << milStatistics << micrometreTitle << 1 << milPlotted
+        << QStringList {QStringLiteral("254: 254\u03bcm Fe"),
+               QStringLiteral("20.00: 20.00\u03bcM Fe"), QStringLiteral("30.00: 30.00\u03bcM NFe")};
     QTest::newRow("micrometre stays")
         << Micrometre
         << QStringList {QStringLiteral("254"), QStringLiteral("508"), QStringLiteral("762")}
         << QStringList {QStringLiteral("Num:3"), QStringLiteral("Avg:508.0"),
-               QStringLiteral("Min:254.0"), QStringLiteral("Max:762.0")};
+               QStringLiteral("Min:254.0"), QStringLiteral("Max:762.0")}
+        << micrometreTitle << 1 << QList<double> {254, 508, 762}
+        << QStringList {QStringLiteral("254: 254\u03bcm Fe"), QStringLiteral("508: 508\u03bcm Fe"),
+               QStringLiteral("762: 762\u03bcm NFe")};
 }
 
 void TestLiveReadings::unitSwitch()
@@ -141,6 +171,16 @@ void TestLiveReadings::unitSwitch()
     }
     QCOMPARE(w.panel(), (QStringList {values.last(), unit, QStringLiteral("NFe")}));
     QTEST(w.statistics(), "statistics");
+
+    QTEST(w.histogram()->yTitle(), "title");
+    QTEST(w.chart()->yTitle(), "title");
+    QCOMPARE(w.histogram()->xTitle(), QStringLiteral("Rate"));
+    QCOMPARE(w.chart()->xTitle(), QStringLiteral("Time"));
+    QTEST(w.histogram()->labelDecimals(), "decimals");
+    QTEST(w.chart()->labelDecimals(), "decimals");
+    QTEST(w.histogram()->valueList(), "plotted");
+    QTEST(w.chartValues(), "plotted");
+    QTEST(w.chartTexts(), "points");
 }
 
 void TestLiveReadings::discardedReadings_data()

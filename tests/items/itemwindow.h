@@ -4,6 +4,8 @@
 // Helpers for the tests that drive the item tree and the item views of a real main window.
 
 #include "app/widget.h"
+#include "charts/dmmchart.h"
+#include "charts/histogram.h"
 #include "items/itemdata.h"
 #include "items/tvitemmodel.h"
 #include "tests/support/windowtest.h"
@@ -32,6 +34,16 @@ inline QTreeView *tree(const Widget *window)
 inline QAbstractItemModel *model(const Widget *window)
 {
     return tree(window)->model();
+}
+
+inline Histogram *histogram(const Widget *window)
+{
+    return WindowTest::find<Histogram>(window, "Histogram1");
+}
+
+inline DMMChart *chart(const Widget *window)
+{
+    return WindowTest::find<DMMChart>(window, "chart");
 }
 
 inline QAction *action(const Widget *window, const char *name)

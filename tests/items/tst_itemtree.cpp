@@ -426,6 +426,8 @@ void TestItemTree::deleteNonActiveItemEmptiesViews()
     QVERIFY(deleteItem(window, itemNode(window, 1)));
     QCOMPARE(itemNames(window), QStringList({"Measure1"}));
     QCOMPARE(tableRows(window), 0);
+    QVERIFY(histogram(window)->valueList().isEmpty());
+    QCOMPARE(chart(window)->pointCount(0), 0);
     // The old active node keeps its look although no item is active now.
     QCOMPARE(markedNodes(window), QStringList({"Measure1"}));
     QCOMPARE(itemNode(window, 0).data(Qt::FontRole).value<QFont>().weight(), int(QFont::Bold));

@@ -133,6 +133,11 @@ void TestItemViews::activationShowsStatistics()
     ItemData *measure1 = itemAt(itemNode(window, 0));
     measure1->setUnit(unit);
     Readings::append(measure1, values);
+    // Whatever the charts showed before is replaced.
+    histogram(window)->addValue(999);
+    histogram(window)->setDecimals(2);
+    chart(window)->addPoint(new ChartPoint(999, "999", QDateTime(), "999mil Fe"), 0);
+    chart(window)->setDecimals(2);
 
     activate(window, itemNode(window, 0));
     QCOMPARE(statisticsLabels(window), labels);
@@ -142,6 +147,20 @@ void TestItemViews::activationShowsStatistics()
     QCOMPARE(tableRow(window, values.size() - 1),
         QStringList({QString::number(values.size()), "2024-03-05 08:07:09", lastValue,
             Readings::micrometre(), "Fe"}));
+
+    // The views follow the micrometre unit the activation set.
+    QCOMPARE(histogram(window)->valueList(), values);
+    QCOMPARE(histogram(window)->labelDecimals(), 1);
+    QCOMPARE(chart(window)->labelDecimals(), 1);
+    QCOMPARE(chart(window)->pointCount(0), values.size());
+    for (int i = 0; i < values.size(); ++i) {
+        const ChartPoint &point = chart(window)->point(0, i);
+        const DmmData *reading = measure1->readings().at(i);
+        QCOMPARE(point.value, values.at(i));
+        QCOMPARE(point.valueText, reading->textUm());
+        QCOMPARE(point.time, reading->time());
+        QVERIFY(!point.readout.isValid());
+    }
 }
 
 void TestItemViews::emptyItemEmptiesViews()
@@ -150,9 +169,12 @@ void TestItemViews::emptyItemEmptiesViews()
     activate(window, storeNode(window));
     activate(window, itemNode(window, 0));
     QCOMPARE(table(window)->model()->rowCount(), 3);
+    QCOMPARE(chart(window)->pointCount(0), 3);
 
     QVERIFY(newItem(window, "Measure2"));
     QCOMPARE(table(window)->model()->rowCount(), 0);
+    QVERIFY(histogram(window)->valueList().isEmpty());
+    QCOMPARE(chart(window)->pointCount(0), 0);
     QCOMPARE(statisticsLabels(window), QStringList({"Num:0", "Avg:0", "Min:0", "Max:0"}));
 }
 
@@ -201,6 +223,8 @@ void TestItemViews::labelsOutliveDeletedItem()
 
     QVERIFY(deleteItem(window, itemNode(window, 0)));
     QCOMPARE(table(window)->model()->rowCount(), 0);
+    QVERIFY(histogram(window)->valueList().isEmpty());
+    QCOMPARE(chart(window)->pointCount(0), 0);
     QCOMPARE(statisticsLabels(window), shown);
 }
 

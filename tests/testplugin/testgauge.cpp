@@ -1,5 +1,7 @@
 #include "tests/testplugin/testgauge.h"
 
+#include "device/dmmdata.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
@@ -78,6 +80,24 @@ QSerialPortInfo TestGauge::findPort(int vendorId, int productId)
     if (vendorId != GaugeVendorId || productId != GaugeProductId)
         return QSerialPortInfo();
     return m_port;
+}
+
+void TestGauge::startDownload()
+{
+    ++m_downloadCalls;
+    for (int n = 1; n <= m_downloadReply; ++n) {
+        auto *reading = new DmmData;
+        reading->setTime(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+        reading->setValueUm(n * 10.0);
+        reading->setValueMil(n * 10.0 / 25.4);
+        reading->setTextUm(QString::number(n * 10));
+        reading->setTextMil(QString::number(n * 10.0 / 25.4, 'f', 2));
+        reading->setUnit(QStringLiteral("\u03bcm"));
+        reading->setBasis(QStringLiteral("Fe"));
+        emit displayStore(reading);
+    }
+    if (m_downloadReply >= 0)
+        emit storeNum(m_downloadReply, m_downloadReply);
 }
 
 void TestGauge::resetCalls()

@@ -39,7 +39,7 @@ public:
     void close() override;
     bool isOpen() override { return m_open; }
     // IMyDmm
-    void startDownload() override { ++m_downloadCalls; }
+    void startDownload() override;
     // SerialDeviceInf
     void setPortName(const QString &portName) override { m_portName = portName; }
     QString portName() override { return m_portName; }
@@ -65,6 +65,7 @@ public:
     void emitDisplayStore(const DmmData *reading) override { emit displayStore(reading); }
     void emitStoreNum(int total, int num) override { emit storeNum(total, num); }
     void emitUsbRefreshed() override { emit usbRefreshed(); }
+    void setDownloadReply(int total) override { m_downloadReply = total; }
 
 signals:
     void opened();
@@ -85,6 +86,7 @@ private:
     int m_closeCalls = 0;
     int m_downloadCalls = 0;
     int m_findPortCalls = 0;
+    int m_downloadReply = -1;
 };
 
 #endif // TESTGAUGE_H

@@ -40,6 +40,11 @@ public:
     virtual void emitDisplayStore(const DmmData *reading) = 0;
     virtual void emitStoreNum(int total, int num) = 0;
     virtual void emitUsbRefreshed() = 0;
+
+    // From now on startDownload() answers at once, before it returns: `total` stored readings
+    // (the n-th of n × 10 μm, basis "Fe") through "displayStore", then "storeNum(total, total)".
+    // A negative total switches the answer off.
+    virtual void setDownloadReply(int total) = 0;
 };
 
 #define TestGaugeControl_iid "org.t3861.TestGaugeControl"
