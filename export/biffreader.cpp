@@ -216,10 +216,11 @@ enum RecordType : quint16 {
     String = 0x0207,
 };
 
-// A sheet has at most 256 columns; a used range of more cells than this is refused rather than
-// laid out, since a few scattered cells could otherwise ask for gigabytes of empty ones.
+// A sheet has at most 256 columns. A used range of more cells than all rows of 16 columns is
+// refused rather than laid out: two scattered cells could otherwise ask for millions of empty
+// ones.
 const int MaxColumns = 256;
-const qint64 MaxUsedRangeCells = 64 * 65536;
+const qint64 MaxUsedRangeCells = 16 * 65536;
 
 struct Record
 {
