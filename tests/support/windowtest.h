@@ -93,8 +93,12 @@ inline void answerFileDialog(const QString &fileName)
             dialog->reject();
             return;
         }
+        // selectFile() leaves the name field alone while that has the focus.
+        if (QWidget *focused = dialog->focusWidget())
+            focused->clearFocus();
         dialog->selectFile(fileName);
-        static_cast<QDialog *>(dialog)->accept(); // public there, protected in QFileDialog
+        // Through QDialog: QFileDialog::accept() is protected.
+        static_cast<QDialog *>(dialog)->accept();
     });
 }
 

@@ -1,0 +1,82 @@
+#ifndef WORKSHEET_H
+#define WORKSHEET_H
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+// One cell of a worksheet as it goes into the file.
+struct SheetCell
+{
+    enum Type : quint8 { Empty, Number, DateTime, Text };
+    Type type = Empty;
+    // The number, or the serial number of a date-time.
+    double number = 0.0;
+    QString text;
+};
+
+// The one worksheet of a new workbook, filled the way a spreadsheet program is told to fill it:
+// cells addressed from 1 as in Cells(row, column), ranges written as "A2:E13", a number format
+// per range and one block of values per range. It holds what a .xls sheet can hold: 65,536 rows
+// and 256 columns; a range beyond that is refused.
+class Worksheet
+{
+public:
+    static constexpr int MaxRows = 65536;
+    static constexpr int MaxColumns = 256;
+
+    // The value of one cell, converted as with setValues. False when the cell is off the sheet.
+    bool setCell(int row, int column, const QVariant &value);
+    // Gives every cell of the range, empty or not, the format; "" and "General" mean none. Later
+    // formats win over earlier ones where ranges overlap.
+    bool setNumberFormat(const QString &range, const QString &format);
+    // Writes the rows into the range from its top-left cell, row by row, leaving out what does
+    // not fit. Numbers stay numbers; a text in a cell formatted as a date-time that reads as
+    // "yyyy-MM-dd hh:mm:ss" becomes a date-time, as a spreadsheet program turns typed dates into
+    // date-times; any other value is kept as its text, and an empty text leaves the cell empty.
+    bool setValues(const QString &range, const QList<QVariantList> &rows);
+    // Sizes every column holding a value to its widest content.
+    void autoFitColumns();
+
+    // What the file writer reads, counted from 0. The sheet spans rowCount() × columnCount().
+    int rowCount() const { return m_rows; }
+    int columnCount() const { return m_columns; }
+    const SheetCell &cell(int row, int column) const { return m_cells[row * m_columns + column]; }
+    // The formats in the order they were first given.
+    QStringList numberFormats() const { return m_formats; }
+    // Index into numberFormats() of the format of a cell, -1 for none.
+    int numberFormat(int row, int column) const;
+    // In 1/256 of the width of a digit; 0 keeps the default width.
+    int columnWidth(int column) const { return m_widths.value(column); }
+
+private:
+    struct Area
+    {
+        int top, left, bottom, right;
+        bool contains(int row, int column) const
+        {
+            return row >= top && row <= bottom && column >= left && column <= right;
+        }
+    };
+    struct FormattedArea
+    {
+        Area area;
+        int format;
+    };
+
+    static bool parseRange(const QString &range, Area *area);
+    void reserve(int rows, int columns);
+    void store(int row, int column, const QVariant &value);
+
+    QVector<SheetCell> m_cells;
+    int m_rows = 0;
+    int m_columns = 0;
+    QStringList m_formats;
+    QVector<bool> m_dateTimeFormats;
+    QVector<FormattedArea> m_formatted;
+    QVector<int> m_widths;
+};
+
+#endif // WORKSHEET_H
