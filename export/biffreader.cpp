@@ -214,6 +214,7 @@ enum RecordType : quint16 {
     BoolErr = 0x0205,
     Formula = 0x0006,
     String = 0x0207,
+    Dimensions = 0x0200,
 };
 
 // A sheet has at most 256 columns. A used range of more cells than all rows of 16 columns is
@@ -229,10 +230,11 @@ struct Record
     int size = 0;
 };
 
-QVector<Record> recordsFrom(const QByteArray &stream, int start)
+// The records of a substream up to its EOF; false when the substream ends without one.
+bool recordsFrom(const QByteArray &stream, int start, QVector<Record> *records)
 {
     const Bytes bytes(stream);
-    QVector<Record> records;
+    records->clear();
     qint64 position = start;
     while (bytes.has(position, 4)) {
         Record record;
@@ -240,13 +242,37 @@ QVector<Record> recordsFrom(const QByteArray &stream, int start)
         record.size = bytes.u16(position + 2);
         record.offset = int(position + 4);
         if (!bytes.has(record.offset, record.size))
-            break;
-        records.append(record);
+            return false;
+        records->append(record);
         position = record.offset + record.size;
         if (record.type == Eof)
-            break;
+            return true;
     }
-    return records;
+    return false;
+}
+
+// Whether a record has the size its type gives it. A cell record of another size means the
+// file is damaged: its length has been changed, or the reading has lost its step.
+bool hasItsSize(const Record &record)
+{
+    switch (record.type) {
+    case Number:
+    case Dimensions:
+        return record.size == 14;
+    case Rk:
+    case LabelSst:
+        return record.size == 10;
+    case BoolErr:
+        return record.size == 8;
+    case MulRk:
+        return record.size >= 12 && (record.size - 6) % 6 == 0;
+    case Formula:
+        return record.size >= 22;
+    case Bof:
+        return record.size >= 8;
+    default:
+        return true;
+    }
 }
 
 // Reads record data that may go on in CONTINUE records. Text that reaches the end of one record
@@ -488,10 +514,10 @@ private:
 bool SheetReader::readGlobals(const QByteArray &stream)
 {
     const Bytes bytes(stream);
-    const QVector<Record> records = recordsFrom(stream, 0);
+    QVector<Record> records;
     // BIFF8 only: the version is in the first record.
-    if (records.isEmpty() || records.first().type != Bof || records.first().size < 4
-        || bytes.u16(records.first().offset) != 0x0600)
+    if (!recordsFrom(stream, 0, &records) || records.first().type != Bof
+        || !hasItsSize(records.first()) || bytes.u16(records.first().offset) != 0x0600)
         return false;
     QVector<int> xfFormats;
     for (int i = 1; i < records.size(); ++i) {
@@ -539,8 +565,9 @@ void SheetReader::number(int row, int column, int xf, double value)
 bool SheetReader::readSheet(const QByteArray &stream, QList<QVariantList> *rows)
 {
     const Bytes bytes(stream);
-    const QVector<Record> records = recordsFrom(stream, int(sheetOffset));
-    if (records.isEmpty() || records.first().type != Bof)
+    QVector<Record> records;
+    if (!recordsFrom(stream, int(sheetOffset), &records) || records.first().type != Bof
+        || !std::all_of(records.cbegin(), records.cend(), hasItsSize))
         return false;
     // A formula's text result comes in the STRING record after it.
     int formulaRow = -1;
@@ -563,12 +590,10 @@ bool SheetReader::readSheet(const QByteArray &stream, QList<QVariantList> *rows)
         const int xf = bytes.u16(at + 4);
         switch (r.type) {
         case Number:
-            if (r.size >= 14)
-                number(row, column, xf, bytes.f64(at + 6));
+            number(row, column, xf, bytes.f64(at + 6));
             break;
         case Rk:
-            if (r.size >= 10)
-                number(row, column, xf, fromRk(bytes.u32(at + 6)));
+            number(row, column, xf, fromRk(bytes.u32(at + 6)));
             break;
         case MulRk:
             // Pairs of a format and an RK value from the first column on, then the last column.
@@ -576,13 +601,12 @@ bool SheetReader::readSheet(const QByteArray &stream, QList<QVariantList> *rows)
                 number(
                     row, column + k, bytes.u16(at + 4 + 6 * k), fromRk(bytes.u32(at + 6 + 6 * k)));
             break;
-        case LabelSst:
-            if (r.size >= 10) {
-                const quint32 index = bytes.u32(at + 6);
-                if (index < quint32(strings.size()))
-                    add(row, column, strings.at(int(index)));
-            }
+        case LabelSst: {
+            const quint32 index = bytes.u32(at + 6);
+            if (index < quint32(strings.size()))
+                add(row, column, strings.at(int(index)));
             break;
+        }
         case Label: {
             ContinuedData data(stream, withContinues(records, i));
             QString text;
@@ -591,21 +615,19 @@ bool SheetReader::readSheet(const QByteArray &stream, QList<QVariantList> *rows)
             break;
         }
         case BoolErr:
-            if (r.size >= 8 && bytes.u8(at + 7) == 0)
+            if (bytes.u8(at + 7) == 0)
                 add(row, column, double(bytes.u8(at + 6)));
             break;
         case Formula:
-            if (r.size >= 14) {
-                if (bytes.u16(at + 12) != 0xFFFF) {
-                    number(row, column, xf, bytes.f64(at + 6));
-                } else if (bytes.u8(at + 6) == 0) {
-                    formulaRow = row;
-                    formulaColumn = column;
-                } else if (bytes.u8(at + 6) == 1) {
-                    add(row, column, double(bytes.u8(at + 8)));
-                } else if (bytes.u8(at + 6) == 3) {
-                    add(row, column, QString());
-                }
+            if (bytes.u16(at + 12) != 0xFFFF) {
+                number(row, column, xf, bytes.f64(at + 6));
+            } else if (bytes.u8(at + 6) == 0) {
+                formulaRow = row;
+                formulaColumn = column;
+            } else if (bytes.u8(at + 6) == 1) {
+                add(row, column, double(bytes.u8(at + 8)));
+            } else if (bytes.u8(at + 6) == 3) {
+                add(row, column, QString());
             }
             break;
         default:

@@ -108,10 +108,10 @@ void TestBiffReader::cellRecords_data()
         << plain << label(0, 0, QStringLiteral("   -OL")) << Rows {{QStringLiteral("   -OL")}};
     QByteArray formulaNumber = cellHeader(0, 0, 15);
     putDouble(formulaNumber, 2.5);
-    formulaNumber.append(6, '\0');
+    formulaNumber.append(8, '\0'); // options, chain, no formula tokens
     QByteArray formulaText = cellHeader(0, 1, 15);
     formulaText.append("\x00\x00\x00\x00\x00\x00\xFF\xFF", 8);
-    formulaText.append(6, '\0');
+    formulaText.append(8, '\0');
     QTest::newRow("FORMULA results, a number and a text") << plain
                                                           << record(0x0006, formulaNumber)
             + record(0x0006, formulaText) + record(0x0207, unicode(QStringLiteral("Fe")))
@@ -197,6 +197,11 @@ void TestBiffReader::damagedFiles_data()
     const int bof = biff5.indexOf(QByteArray("\x09\x08\x10\x00\x00\x06", 6));
     biff5[bof + 5] = 0x05;
     QTest::newRow("an older BIFF version") << biff5;
+    QTest::newRow("a cell record of the wrong length") << compoundFile(
+        workbook(globals(), record(0x0203, cellHeader(0, 0, 15) + "12345678x")), 9, true);
+    QByteArray endless = workbook(globals(), readingRows());
+    endless.chop(4); // the sheet's EOF record
+    QTest::newRow("a sheet without its end") << compoundFile(endless, 9, true);
     QTest::newRow("cells scattered over more than a sheet can lay out") << compoundFile(
         workbook(globals(), number(0, 0, 15, 1) + number(65535, 255, 15, 2)), 9, true);
 }
