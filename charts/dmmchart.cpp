@@ -188,6 +188,7 @@ void DMMChart::resizeEvent(QResizeEvent *event)
     plotRect = QRect(leftMargin, topMargin, width() - rightMargin - leftMargin,
         height() - bottomMargin - topMargin);
     axesLayer = QPixmap(size());
+    axesDrawn = false;
     axesDirty = true;
     QFrame::resizeEvent(event);
 }
@@ -265,12 +266,18 @@ void DMMChart::renderLayers()
         for (ChartLine *line : qAsConst(lines))
             line->calcScreenPoints();
         calcTicks();
-        QPainter painter(&axesLayer);
-        painter.setFont(font());
-        painter.fillRect(0, 0, width(), height(), background);
-        painter.save();
-        drawAxes(painter);
-        painter.restore();
+        // The scale and the ticks are worked out anew, the picture drawn only when it changes.
+        const AxesInputs inputs = axesInputs();
+        if (!axesDrawn || !(inputs == drawnAxes)) {
+            QPainter painter(&axesLayer);
+            painter.setFont(font());
+            painter.fillRect(0, 0, width(), height(), background);
+            painter.save();
+            drawAxes(painter);
+            painter.restore();
+            drawnAxes = inputs;
+            axesDrawn = true;
+        }
         rendered = true;
     }
     if (linesDirty || rendered) {
