@@ -111,15 +111,14 @@ bool DMMChart::AxesInputs::operator==(const AxesInputs &other) const
         && yAxisTitle == other.yAxisTitle && decimals == other.decimals && yMax == other.yMax
         && yScale == other.yScale && yStep == other.yStep && yTickPixels == other.yTickPixels
         && yPosTickCount == other.yPosTickCount && yNegTickCount == other.yNegTickCount
-        && xTickCount == other.xTickCount && xTickPixels == other.xTickPixels
-        && xLabels == other.xLabels;
+        && xTicks == other.xTicks && xLabels == other.xLabels;
 }
 
 DMMChart::AxesInputs DMMChart::axesInputs() const
 {
     AxesInputs inputs {plotRect, QMargins(leftMargin, topMargin, rightMargin, bottomMargin), font(),
         background, xAxisTitle, yAxisTitle, decimals, yMax, yScale, yStep, yTickPixels,
-        yPosTickCount, yNegTickCount, xTickCount, xTickPixels, {}};
+        yPosTickCount, yNegTickCount, xTickPositions(), {}};
     const QList<ChartPoint *> &points = lines.first()->points;
     for (int i = 0; i < xTickCount; ++i)
         inputs.xLabels.append(
@@ -138,11 +137,17 @@ void DMMChart::drawAxes(QPainter &painter) const
     drawTitles(painter);
 }
 
-void DMMChart::drawXTicks(QPainter &painter) const
+QList<int> DMMChart::xTickPositions() const
 {
     QList<int> xs;
     for (int i = 0; i < xTickCount; ++i)
         xs.append(int(i * xTickPixels + plotRect.left() + 0.5));
+    return xs;
+}
+
+void DMMChart::drawXTicks(QPainter &painter) const
+{
+    const QList<int> xs = xTickPositions();
 
     for (const int x : qAsConst(xs))
         painter.drawLine(x, plotRect.bottom(), x, plotRect.bottom() + 5);

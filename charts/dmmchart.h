@@ -122,8 +122,7 @@ private:
         double yTickPixels;
         int yPosTickCount;
         int yNegTickCount;
-        int xTickCount;
-        double xTickPixels;
+        QList<int> xTicks; // where the x ticks are drawn, rather than their exact spacing
         QStringList xLabels;
         bool operator==(const AxesInputs &other) const;
     };
@@ -144,6 +143,7 @@ private:
     double chooseYStep() const;
     int zeroLineY() const;
     void drawAxes(QPainter &painter) const;
+    QList<int> xTickPositions() const;
     void drawXTicks(QPainter &painter) const;
     void drawYTicks(QPainter &painter, int tickCount, int direction) const;
     void drawTitles(QPainter &painter) const;
