@@ -52,7 +52,7 @@ void add(int held, int tab, Bench::Series series, const char *suffix)
         = "live_reading/" + std::to_string(held) + "/" + Bench::tabName(tab) + suffix;
     benchmark::RegisterBenchmark(name.c_str(), liveReading, held, tab, series)
         ->Iterations(ReadingsPerRun)
-        ->Repetitions(5)
+        ->Repetitions(9)
         ->ReportAggregatesOnly()
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);

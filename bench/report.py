@@ -16,7 +16,7 @@ BUDGETS = [
     (r"^live_reading/10000/", 1.0, "per reading"),
     (r"^download/", 3500.0, "in all, bar >= 10 paints/s"),
     (r"^refresh_item_views/", 100.0, ""),
-    (r"^workbook_(write|read)/65535", 1000.0, ""),
+    (r"^(workbook_(write|read)|import_command)/65535", 1000.0, ""),
     (r"^pdf_report/", 5000.0, ""),
     (r"^startup", 500.0, ""),
 ]
