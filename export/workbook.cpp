@@ -1,9 +1,10 @@
 #include "export/workbook.h"
 
+#include "export/biffreader.h"
 #include "export/compoundfile.h"
-#include "export/xlsreader.h"
 #include "export/xlswriter.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 namespace {
@@ -35,5 +36,7 @@ bool Workbook::saveAs(const QString &fileName) const
 
 bool Workbook::open(const QString &fileName)
 {
-    return XlsReader::readFirstSheet(fileName, &m_usedRange);
+    m_usedRange.clear();
+    QFile in(fileName);
+    return in.open(QIODevice::ReadOnly) && BiffReader::readFirstSheet(in.readAll(), &m_usedRange);
 }

@@ -5,11 +5,11 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 packages=(
     cmake ninja-build g++ pkg-config ccache clang-format
     qtbase5-dev libqt5serialport5-dev qt5-image-formats-plugins
-    libfreexl-dev
     umockdev libumockdev-dev libglib2.0-dev
     poppler-utils python3-xlrd
     clang libclang-rt-14-dev
     fonts-dejavu-core
+    libbenchmark-dev python3
 )
 
 say() { printf '==> %s\n' "$*"; }
@@ -83,12 +83,9 @@ run_fuzzers() {
         [ -f "$corpus.dict" ] && options+=(-dict="$corpus.dict")
         say "fuzzing $(basename "$target") for ${seconds}s"
         # A time zone given by its rules reads no zone files on every local-time conversion,
-        # which doubles the executions, and still has summer time gaps to trip over. Reports
-        # are not symbolized: the workbook reader's FreeXL child dies on many inputs by design,
-        # and symbolizing its report would cost more than the rest; run the target on a finding
-        # to see it with names.
+        # which doubles the executions, and still has summer time gaps to trip over.
         QT_QPA_PLATFORM=offscreen TZ="CET-1CEST,M3.5.0,M10.5.0/3" \
-            ASAN_OPTIONS=detect_leaks=1:symbolize=0 \
+            ASAN_OPTIONS=detect_leaks=1 \
             LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
             "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
             -artifact_prefix="$findings/" -print_final_stats=1 "${options[@]}" \

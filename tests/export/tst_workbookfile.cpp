@@ -384,8 +384,7 @@ void TestWorkbookFile::longStrings()
     }
     rows.append({QString(4000, QLatin1Char('x')) + QChar(0x03bc)});
     rows.append({QString(8000, QChar(0x00b5))});
-    // FreeXL misreads texts that run over two CONTINUE records (see xlsreader.h): those are left
-    // to xlrd alone.
+    // Texts that run over two CONTINUE records of the string table.
     const QList<QVariantList> longest = {
         {QString(20000, QChar(0x03bc))},
         {QString(20000, QChar(0x00b5))},
@@ -412,6 +411,12 @@ void TestWorkbookFile::longStrings()
     // A cell holds at most 32,767 characters, as in Excel.
     QCOMPARE(SheetDump::cell(sheet, 2, 1).value(QStringLiteral("value")).toString(),
         QString(32767, QLatin1Char('x')));
+    // Our own reader takes them as xlrd does.
+    Workbook longOnes;
+    QVERIFY(longOnes.open(fileName));
+    for (int row = 0; row < 2; ++row)
+        QCOMPARE(longOnes.usedRangeValues().at(row).at(1), longest.at(row).at(0));
+    QCOMPARE(longOnes.usedRangeValues().at(2).at(1).toString(), QString(32767, QLatin1Char('x')));
 
     Workbook shortOnes;
     QVERIFY(shortOnes.firstSheet().setValues(QStringLiteral("A1:A%1").arg(rows.size()), rows));

@@ -1,6 +1,6 @@
 // Arbitrary worksheet rows through the second half of the import (importroad.h). fuzz_workbook
-// comes there through FreeXL, a few dozen files a second; this target tries the rows themselves
-// thousands of times faster.
+// comes there through the reader, and most of its inputs end there; this target tries the rows
+// themselves.
 //
 // The input is text: rows on lines, cells separated by tabs, each cell one letter for its type
 // and then its value: "n" a number, "t" a text, "d" a date-time as "yyyy-MM-dd hh:mm:ss", "e"

@@ -1,11 +1,6 @@
-// Arbitrary bytes as a workbook file through the import: the reader (FreeXL in its child
-// process and our reading of what the child sends back), then the rows through the rest of the
-// import into the views (importroad.h).
-//
-// FreeXL trusts the file and crashes on many damaged ones; the reader runs it in a forked child
-// for that reason, and a child that dies counts as an unreadable file. The child must then die
-// quietly: not through libFuzzer's crash handler, which would take the parent's input for a
-// crash of its own.
+// Arbitrary bytes as a workbook file through the whole import: the file opened and read, then
+// its rows through the rest of the import into the views (importroad.h). fuzz_biffreader tries
+// the reader alone, faster.
 #include "export/workbook.h"
 #include "tests/fuzz/importroad.h"
 
@@ -13,22 +8,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdint>
-#include <fcntl.h>
-#include <pthread.h>
-#include <sanitizer/common_interface_defs.h>
-#include <unistd.h>
-
-namespace {
-
-void quietChild()
-{
-    __sanitizer_set_death_callback(nullptr);
-    const int null = ::open("/dev/null", O_WRONLY);
-    if (null >= 0)
-        ::dup2(null, STDERR_FILENO);
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -37,7 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static char *argv[] = {name, nullptr};
     static QApplication *app = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        pthread_atfork(nullptr, nullptr, quietChild);
         return new QApplication(argc, argv);
     }();
     static QTemporaryDir dir;
