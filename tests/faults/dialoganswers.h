@@ -50,6 +50,9 @@ public:
                 modal->close();
                 return;
             }
+            // selectFile() leaves the name field alone while that has the focus.
+            if (QWidget *focused = files->focusWidget())
+                focused->clearFocus();
             files->selectFile(fileName);
             if (chosen)
                 chosen();
