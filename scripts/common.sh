@@ -90,7 +90,7 @@ run_fuzzers() {
             "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
             -artifact_prefix="$findings/" -print_final_stats=1 "${options[@]}" \
             "$scratch" "$corpus" 2>&1 |
-            grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|==[0-9]+==ERROR|SUMMARY)' ||
+            grep -E '^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units|==[0-9]+==ERROR|SUMMARY)' ||
             true
         rm -rf "$scratch"
     done
