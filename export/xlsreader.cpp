@@ -1,306 +1,450 @@
 #include "export/xlsreader.h"
 
+#include "export/biffrecord.h"
+#include "export/biffrecordreader.h"
+#include "export/compoundfile.h"
 #include "export/exceldate.h"
 
-#include <QDateTime>
 #include <QFile>
+#include <QHash>
+#include <QVector>
+#include <QtEndian>
 #include <algorithm>
 #include <cstring>
-#include <freexl.h>
-#include <memory>
-#include <string>
-
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <csignal>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 namespace {
-// The used range as FreeXL reads it, packed into bytes so that it can cross a pipe: the row and
-// column counts, then per cell FreeXL's type and its value (a double, or a length and text).
-using Dump = std::string;
+using Biff::Record;
+using ExcelDate::DateSystem;
+using ExcelDate::FormatKind;
 
-template<typename T>
-void pack(Dump &dump, T value)
+// The file and its Workbook stream are both held in memory.
+const qint64 MaxFileSize = qint64(1) << 30;
+// Beyond this many cells a used range must hold values in at least one cell in SparseFactor.
+const qint64 DenseLayoutCells = qint64(1) << 20;
+const qint64 SparseFactor = 64;
+
+bool is(quint16 type, Record record)
 {
-    dump.append(reinterpret_cast<const char *>(&value), sizeof value);
+    return type == quint16(record);
 }
 
-struct FreeXlCloser
+// What the workbook globals say about the sheets and their cells.
+struct Globals
 {
-    void operator()(const void *handle) const { freexl_close(handle); }
+    DateSystem dateSystem = DateSystem::From1900;
+    QHash<quint16, FormatKind> formats; // the file's own number formats
+    QVector<quint16> xfFormats; // the number format of every cell format (XF), by index
+    QVector<QString> strings; // the shared string table
+    qint64 sheetOffset = -1; // where the first visible worksheet's BOF record starts
 };
-using FreeXlHandle = std::unique_ptr<const void, FreeXlCloser>;
 
-bool cellAt(const void *handle, int row, int column, FreeXL_CellValue *value)
+// One cell that holds a value, as its record gave it.
+struct Cell
 {
-    return freexl_get_cell_value(handle, unsigned(row), ushort(column), value) == FREEXL_OK;
+    enum Kind : quint8 { Number, Text, Boolean, Error };
+    quint16 row;
+    quint8 column;
+    Kind kind;
+    quint16 xf;
+    double number; // the number, the boolean or the error code
+    int text; // index of the text
+};
+
+bool readBof(BiffRecordReader &records, quint16 substream)
+{
+    quint16 version = 0;
+    quint16 type = 0;
+    return records.next() && is(records.type(), Record::Bof) && records.u16(&version)
+        && records.u16(&type) && version == Biff::Biff8Version && type == substream;
 }
 
-bool isEmpty(const void *handle, int row, int column)
+bool readStrings(BiffRecordReader &records, QVector<QString> *strings)
 {
-    FreeXL_CellValue value;
-    return !cellAt(handle, row, column, &value) || value.type == FREEXL_CELL_NULL;
-}
-
-void packCell(Dump &dump, const void *handle, int row, int column)
-{
-    FreeXL_CellValue value;
-    if (!cellAt(handle, row, column, &value))
-        value.type = FREEXL_CELL_NULL;
-    pack(dump, value.type);
-    switch (value.type) {
-    case FREEXL_CELL_INT:
-        pack(dump, double(value.value.int_value));
-        break;
-    case FREEXL_CELL_DOUBLE:
-        pack(dump, value.value.double_value);
-        break;
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME: {
-        const auto length = quint32(std::strlen(value.value.text_value));
-        pack(dump, length);
-        dump.append(value.value.text_value, length);
-        break;
-    }
-    default:
-        break;
-    }
-}
-
-// Reads the first sheet's used range with FreeXL. Plain C++ only: on Unix this runs in the
-// forked child.
-bool dumpFirstSheet(const char *path, Dump *dump)
-{
-    const void *opened = nullptr;
-    const int result = freexl_open(path, &opened);
-    const FreeXlHandle handle(opened);
-    // FreeXL can report success and still give no handle.
-    if (result != FREEXL_OK || !handle)
+    quint32 total = 0;
+    quint32 unique = 0;
+    if (!records.u32(&total) || !records.u32(&unique))
         return false;
-    unsigned sheets = 0;
-    if (freexl_get_info(handle.get(), FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0
-        || freexl_select_active_worksheet(handle.get(), 0) != FREEXL_OK)
-        return false;
-    // The dimensions are the sheet's last row and column + 1; its first row and column may be
-    // missing or wrong, so the used range is found from the cells themselves.
-    unsigned rowCount = 0;
-    unsigned short columnCount = 0;
-    if (freexl_worksheet_dimensions(handle.get(), &rowCount, &columnCount) != FREEXL_OK)
-        return false;
-    int top = -1;
-    int bottom = -1;
-    int left = int(columnCount);
-    int right = -1;
-    for (int row = 0; row < int(rowCount); ++row) {
-        for (int column = 0; column < int(columnCount); ++column) {
-            if (isEmpty(handle.get(), row, column))
-                continue;
-            if (top < 0)
-                top = row;
-            bottom = row;
-            left = std::min(left, column);
-            right = std::max(right, column);
-        }
-    }
-    const qint32 rows = top < 0 ? 0 : bottom - top + 1;
-    const qint32 columns = top < 0 ? 0 : right - left + 1;
-    pack(*dump, rows);
-    pack(*dump, columns);
-    for (int row = top; row < top + rows; ++row) {
-        for (int column = left; column <= right; ++column)
-            packCell(*dump, handle.get(), row, column);
-    }
-    return true;
-}
-
-#ifdef Q_OS_UNIX
-bool writeAll(int fd, const char *data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
+    // Every string takes at least three bytes: a damaged count cannot reserve much.
+    strings->reserve(int(std::min<qint64>(unique, records.remaining() / 3)));
+    for (quint32 i = 0; i < unique; ++i) {
+        QString text;
+        if (!records.unicodeString(&text))
             return false;
-        data += written;
-        size -= size_t(written);
+        strings->append(text);
     }
     return true;
 }
 
-// Long enough for the largest sheet on a slow machine, short enough to end a hung reader.
-const int ChildTimeoutMs = 120000;
-
-bool dumpInChild(const QByteArray &path, Dump *dump)
+bool readGlobalRecord(BiffRecordReader &records, Globals *globals)
 {
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0)
-        return false;
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(pipeEnds[0]);
-        ::close(pipeEnds[1]);
-        return false;
+    switch (Record(records.type())) {
+    case Record::FilePass:
+        return false; // encrypted: protected by a password
+    case Record::DateMode: {
+        quint16 from1904 = 0;
+        if (!records.u16(&from1904))
+            return false;
+        globals->dateSystem = from1904 == 1 ? DateSystem::From1904 : DateSystem::From1900;
+        return true;
     }
-    if (child == 0) {
-        // A crash in FreeXL ends the child quietly, whatever crash handler the parent has.
-        for (const int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
-            ::signal(crash, SIG_DFL);
-        ::close(pipeEnds[0]);
-        Dump result;
-        const bool read = dumpFirstSheet(path.constData(), &result)
-            && writeAll(pipeEnds[1], result.data(), result.size());
-        ::_exit(read ? 0 : 1);
+    case Record::Format: {
+        quint16 id = 0;
+        QString format;
+        if (!records.u16(&id) || !records.unicodeString(&format))
+            return false;
+        globals->formats.insert(id, ExcelDate::formatKind(format));
+        return true;
     }
-    ::close(pipeEnds[1]);
-    bool finished = false;
-    pollfd readable = {pipeEnds[0], POLLIN, 0};
-    char buffer[65536];
-    for (;;) {
-        const int ready = ::poll(&readable, 1, ChildTimeoutMs);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            break;
-        const ssize_t got = ::read(pipeEnds[0], buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            finished = got == 0;
-            break;
-        }
-        dump->append(buffer, size_t(got));
+    case Record::Xf: {
+        quint16 font = 0;
+        quint16 format = 0;
+        if (!records.u16(&font) || !records.u16(&format))
+            return false;
+        globals->xfFormats.append(format);
+        return true;
     }
-    ::close(pipeEnds[0]);
-    if (!finished)
-        ::kill(child, SIGKILL);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
-    return finished && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-#endif
-
-// FreeXL gives date-times as "YYYY-MM-DD HH:MM:SS", dates as "YYYY-MM-DD", times as "HH:MM:SS".
-QVariant dateTime(const QString &text, unsigned char type)
-{
-    QString full = text;
-    if (type == FREEXL_CELL_DATE)
-        full += QLatin1String(" 00:00:00");
-    else if (type == FREEXL_CELL_TIME)
-        full.prepend(QLatin1String("1899-12-30 "));
-    QDate date;
-    int seconds;
-    if (!ExcelDate::parse(full, &date, &seconds))
-        return text;
-    // Built from its parts: QDateTime::addSecs on a local time costs ten times as much.
-    return QDateTime(
-        date.addDays(seconds / 86400), QTime::fromMSecsSinceStartOfDay(seconds % 86400 * 1000));
+    case Record::BoundSheet: {
+        quint32 offset = 0;
+        quint8 state = 0;
+        quint8 type = 0;
+        if (!records.u32(&offset) || !records.u8(&state) || !records.u8(&type))
+            return false;
+        const bool visible = (state & 0x03) == 0;
+        const bool worksheet = type == 0;
+        if (globals->sheetOffset < 0 && visible && worksheet)
+            globals->sheetOffset = offset;
+        return true;
+    }
+    case Record::Sst:
+        return readStrings(records, &globals->strings);
+    default:
+        return true;
+    }
 }
 
-// Reads the dump back; false when it is cut short.
-class DumpReader
+bool readGlobals(const QByteArray &stream, Globals *globals)
+{
+    BiffRecordReader records(stream);
+    if (!readBof(records, Biff::GlobalsSubstream))
+        return false;
+    while (records.next()) {
+        if (is(records.type(), Record::Eof))
+            return globals->sheetOffset >= 0;
+        if (!readGlobalRecord(records, globals))
+            return false;
+    }
+    return false;
+}
+
+// Decodes an RK number: a 30-bit integer or the upper 30 bits of a double, maybe times 100.
+double rkValue(quint32 rk)
+{
+    double value = 0.0;
+    if (rk & 0x02) {
+        value = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFC) << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return rk & 0x01 ? value / 100.0 : value;
+}
+
+QString errorText(int code)
+{
+    switch (code) {
+    case 0x00:
+        return QStringLiteral("#NULL!");
+    case 0x07:
+        return QStringLiteral("#DIV/0!");
+    case 0x0F:
+        return QStringLiteral("#VALUE!");
+    case 0x17:
+        return QStringLiteral("#REF!");
+    case 0x1D:
+        return QStringLiteral("#NAME?");
+    case 0x24:
+        return QStringLiteral("#NUM!");
+    default:
+        return QStringLiteral("#N/A");
+    }
+}
+
+// The cells of one worksheet substream.
+class SheetReader
 {
 public:
-    explicit DumpReader(const Dump &dump)
-        : m_at(dump.data())
-        , m_end(dump.data() + dump.size())
+    explicit SheetReader(const Globals &globals)
+        : m_texts(globals.strings)
+        , m_sharedStrings(globals.strings.size())
     { }
 
-    template<typename T>
-    bool take(T *value)
+    bool read(const QByteArray &stream, qint64 offset)
     {
-        if (m_end - m_at < qint64(sizeof(T)))
+        BiffRecordReader records(stream, offset);
+        if (!readBof(records, Biff::WorksheetSubstream))
             return false;
-        std::memcpy(value, m_at, sizeof(T));
-        m_at += sizeof(T);
-        return true;
+        // Embedded charts bring substreams of their own, from BOF to EOF.
+        int nested = 0;
+        while (records.next()) {
+            if (is(records.type(), Record::Bof)) {
+                ++nested;
+            } else if (is(records.type(), Record::Eof)) {
+                if (nested == 0)
+                    return true;
+                --nested;
+            } else if (nested == 0 && !readRecord(records)) {
+                return false;
+            }
+        }
+        return false;
     }
 
-    bool takeText(QString *text)
-    {
-        quint32 length = 0;
-        if (!take(&length) || quint64(m_end - m_at) < length)
-            return false;
-        *text = QString::fromUtf8(m_at, int(length));
-        m_at += length;
-        return true;
-    }
+    const QVector<Cell> &cells() const { return m_cells; }
+    const QVector<QString> &texts() const { return m_texts; }
 
-    bool takeCell(QVariant *cell)
+private:
+    bool readRecord(BiffRecordReader &records)
     {
-        unsigned char type = 0;
-        if (!take(&type))
-            return false;
-        double number = 0.0;
-        QString text;
+        const auto type = Record(records.type());
+        if (type == Record::String)
+            return readFormulaString(records);
+        quint16 row = 0;
+        quint16 column = 0;
+        quint16 xf = 0;
         switch (type) {
-        case FREEXL_CELL_INT:
-        case FREEXL_CELL_DOUBLE:
-            if (!take(&number))
+        case Record::LabelSst: {
+            quint32 index = 0;
+            return readPosition(records, &row, &column, &xf) && records.u32(&index)
+                && index < quint32(m_sharedStrings)
+                && add(row, column, xf, Cell::Text, 0, int(index));
+        }
+        case Record::Label:
+        case Record::RString: {
+            QString text;
+            if (!readPosition(records, &row, &column, &xf) || !records.unicodeString(&text))
                 return false;
-            *cell = number;
-            return true;
-        case FREEXL_CELL_TEXT:
-        case FREEXL_CELL_SST_TEXT:
-            if (!takeText(&text))
-                return false;
-            *cell = text;
-            return true;
-        case FREEXL_CELL_DATE:
-        case FREEXL_CELL_DATETIME:
-        case FREEXL_CELL_TIME:
-            if (!takeText(&text))
-                return false;
-            *cell = dateTime(text, type);
-            return true;
+            m_texts.append(text);
+            return add(row, column, xf, Cell::Text, 0, m_texts.size() - 1);
+        }
+        case Record::Number: {
+            double number = 0.0;
+            return readPosition(records, &row, &column, &xf) && records.f64(&number)
+                && add(row, column, xf, Cell::Number, number);
+        }
+        case Record::Rk: {
+            quint32 rk = 0;
+            return readPosition(records, &row, &column, &xf) && records.u32(&rk)
+                && add(row, column, xf, Cell::Number, rkValue(rk));
+        }
+        case Record::MulRk:
+            return readMulRk(records);
+        case Record::Formula:
+            return readFormula(records);
+        case Record::BoolErr: {
+            quint8 value = 0;
+            quint8 isError = 0;
+            return readPosition(records, &row, &column, &xf) && records.u8(&value)
+                && records.u8(&isError)
+                && add(row, column, xf, isError ? Cell::Error : Cell::Boolean, value);
+        }
         default:
-            *cell = QVariant();
             return true;
         }
+    }
+
+    static bool readPosition(BiffRecordReader &records, quint16 *row, quint16 *column, quint16 *xf)
+    {
+        return records.u16(row) && records.u16(column) && records.u16(xf);
+    }
+
+    bool add(quint16 row, quint16 column, quint16 xf, Cell::Kind kind, double number, int text = -1)
+    {
+        m_pendingString = -1;
+        if (column >= Biff::MaxColumns)
+            return false;
+        m_cells.append({row, quint8(column), kind, xf, number, text});
+        return true;
+    }
+
+    // Row, first column, then a cell format and an RK number per column, then the last column.
+    bool readMulRk(BiffRecordReader &records)
+    {
+        quint16 row = 0;
+        quint16 column = 0;
+        if (!records.u16(&row) || !records.u16(&column))
+            return false;
+        const qint64 count = (records.remaining() - 2) / 6;
+        for (qint64 i = 0; i < count; ++i) {
+            quint16 xf = 0;
+            quint32 rk = 0;
+            if (!records.u16(&xf) || !records.u32(&rk)
+                || !add(row, quint16(std::min<qint64>(column + i, Biff::MaxColumns)), xf,
+                    Cell::Number, rkValue(rk)))
+                return false;
+        }
+        return true;
+    }
+
+    // The formula's cached result: a number, or a kind marked by 0xFFFF in the last two bytes.
+    bool readFormula(BiffRecordReader &records)
+    {
+        quint16 row = 0;
+        quint16 column = 0;
+        quint16 xf = 0;
+        char result[8];
+        if (!readPosition(records, &row, &column, &xf))
+            return false;
+        for (char &byte : result) {
+            quint8 value = 0;
+            if (!records.u8(&value))
+                return false;
+            byte = char(value);
+        }
+        if (qFromLittleEndian<quint16>(result + 6) != 0xFFFF) {
+            const quint64 bits = qFromLittleEndian<quint64>(result);
+            double number = 0.0;
+            std::memcpy(&number, &bits, sizeof number);
+            return add(row, column, xf, Cell::Number, number);
+        }
+        const auto value = quint8(result[2]);
+        switch (result[0]) {
+        case 0: // a text, in the STRING record that follows
+            m_texts.append(QString(QLatin1String("")));
+            if (!add(row, column, xf, Cell::Text, 0, m_texts.size() - 1))
+                return false;
+            m_pendingString = m_texts.size() - 1;
+            return true;
+        case 1:
+            return add(row, column, xf, Cell::Boolean, value);
+        case 2:
+            return add(row, column, xf, Cell::Error, value);
+        case 3:
+            m_texts.append(QString(QLatin1String("")));
+            return add(row, column, xf, Cell::Text, 0, m_texts.size() - 1);
+        default:
+            return true;
+        }
+    }
+
+    bool readFormulaString(BiffRecordReader &records)
+    {
+        if (m_pendingString < 0)
+            return true;
+        const int text = m_pendingString;
+        m_pendingString = -1;
+        return records.unicodeString(&m_texts[text]);
+    }
+
+    QVector<Cell> m_cells;
+    QVector<QString> m_texts;
+    int m_sharedStrings;
+    int m_pendingString = -1;
+};
+
+// Lays the cells out as rows of the used range.
+class UsedRange
+{
+public:
+    UsedRange(const Globals &globals, const SheetReader &sheet)
+        : m_globals(globals)
+        , m_sheet(sheet)
+    {
+        m_xfKinds.reserve(globals.xfFormats.size());
+        for (const quint16 format : globals.xfFormats) {
+            const auto own = globals.formats.constFind(format);
+            m_xfKinds.append(
+                own != globals.formats.cend() ? own.value() : ExcelDate::builtInFormatKind(format));
+        }
+    }
+
+    bool layOut(QList<QVariantList> *rows) const
+    {
+        const QVector<Cell> &cells = m_sheet.cells();
+        if (cells.isEmpty())
+            return true;
+        int top = Biff::MaxRows;
+        int bottom = -1;
+        int left = Biff::MaxColumns;
+        int right = -1;
+        for (const Cell &cell : cells) {
+            top = std::min(top, int(cell.row));
+            bottom = std::max(bottom, int(cell.row));
+            left = std::min(left, int(cell.column));
+            right = std::max(right, int(cell.column));
+        }
+        const int height = bottom - top + 1;
+        const int width = right - left + 1;
+        const qint64 area = qint64(height) * width;
+        if (area > DenseLayoutCells && area > qint64(cells.size()) * SparseFactor)
+            return false;
+        // Where a cell is given twice, the later record wins.
+        QVector<int> cellIndex(int(area), -1);
+        for (int i = 0; i < cells.size(); ++i)
+            cellIndex[(cells.at(i).row - top) * width + cells.at(i).column - left] = i;
+        rows->reserve(height);
+        for (int row = 0; row < height; ++row) {
+            QVariantList values;
+            values.reserve(width);
+            for (int column = 0; column < width; ++column) {
+                const int cell = cellIndex.at(row * width + column);
+                values.append(cell < 0 ? QVariant() : value(cells.at(cell)));
+            }
+            rows->append(values);
+        }
+        return true;
     }
 
 private:
-    const char *m_at;
-    const char *m_end;
+    QVariant value(const Cell &cell) const
+    {
+        switch (cell.kind) {
+        case Cell::Text:
+            return m_sheet.texts().at(cell.text);
+        case Cell::Boolean:
+            return cell.number != 0.0;
+        case Cell::Error:
+            return errorText(int(cell.number));
+        case Cell::Number:
+            break;
+        }
+        const FormatKind kind
+            = cell.xf < m_xfKinds.size() ? m_xfKinds.at(cell.xf) : FormatKind::Number;
+        if (kind == FormatKind::Number)
+            return cell.number;
+        // A time alone stays on the day before the 1900 system's first day, whatever the
+        // workbook's date system.
+        const bool timeAlone = kind == FormatKind::TimeOfDay && cell.number < 1.0;
+        const QDateTime dateTime = ExcelDate::dateTime(
+            cell.number, timeAlone ? DateSystem::From1900 : m_globals.dateSystem);
+        return dateTime.isValid() ? QVariant(dateTime) : QVariant(cell.number);
+    }
+
+    const Globals &m_globals;
+    const SheetReader &m_sheet;
+    QVector<FormatKind> m_xfKinds;
 };
 } // namespace
 
 bool XlsReader::readFirstSheet(const QString &fileName, QList<QVariantList> *rows)
 {
     rows->clear();
-    Dump dump;
-#ifdef Q_OS_UNIX
-    if (!dumpInChild(QFile::encodeName(fileName), &dump))
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileSize)
         return false;
-#else
-    if (!dumpFirstSheet(QFile::encodeName(fileName).constData(), &dump))
+    return readFirstSheetOf(file.readAll(), rows);
+}
+
+bool XlsReader::readFirstSheetOf(const QByteArray &file, QList<QVariantList> *rows)
+{
+    rows->clear();
+    QByteArray stream;
+    Globals globals;
+    if (!CompoundFile::readWorkbook(file, &stream) || !readGlobals(stream, &globals))
         return false;
-#endif
-    DumpReader reader(dump);
-    qint32 rowCount = 0;
-    qint32 columnCount = 0;
-    if (!reader.take(&rowCount) || !reader.take(&columnCount) || rowCount < 0 || columnCount < 0)
+    SheetReader sheet(globals);
+    if (!sheet.read(stream, globals.sheetOffset) || !UsedRange(globals, sheet).layOut(rows)) {
+        rows->clear();
         return false;
-    rows->reserve(rowCount);
-    for (int row = 0; row < rowCount; ++row) {
-        QVariantList values;
-        values.reserve(columnCount);
-        for (int column = 0; column < columnCount; ++column) {
-            QVariant value;
-            if (!reader.takeCell(&value)) {
-                rows->clear();
-                return false;
-            }
-            values.append(value);
-        }
-        rows->append(values);
     }
     return true;
 }

@@ -5,7 +5,6 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 packages=(
     cmake ninja-build g++ pkg-config ccache clang-format
     qtbase5-dev libqt5serialport5-dev qt5-image-formats-plugins
-    libfreexl-dev
     umockdev libumockdev-dev libglib2.0-dev
     poppler-utils python3-xlrd
     clang libclang-rt-14-dev

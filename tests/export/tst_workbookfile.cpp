@@ -134,7 +134,7 @@ void TestWorkbookFile::dateParse_data()
     QTest::addColumn<int>("seconds");
 
     QTest::newRow("table time") << "2024-03-05 08:07:09" << true << QDate(2024, 3, 5) << 29229;
-    QTest::newRow("FreeXL's rounded midnight")
+    QTest::newRow("midnight rounded up")
         << "2024-03-05 24:00:00" << true << QDate(2024, 3, 5) << 86400;
     QTest::newRow("leap day") << "2024-02-29 00:00:00" << true << QDate(2024, 2, 29) << 0;
     QTest::newRow("no such day") << "2023-02-29 00:00:00" << false << QDate() << 0;
