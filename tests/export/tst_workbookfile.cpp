@@ -124,6 +124,14 @@ void TestWorkbookFile::dateSerial()
     QFETCH(int, seconds);
     QFETCH(double, serial);
     QVERIFY(qAbs(ExcelDate::serial(date, seconds) - serial) < 1e-9);
+    // Reading the serial back gives the date-time; dates Excel cannot hold give none.
+    const QDateTime back = ExcelDate::dateTime(serial, ExcelDate::DateSystem::From1900);
+    if (serial < 0)
+        QVERIFY(!back.isValid());
+    else
+        QCOMPARE(back,
+            QDateTime(date.addDays(seconds / 86400),
+                QTime::fromMSecsSinceStartOfDay(seconds % 86400 * 1000)));
 }
 
 void TestWorkbookFile::dateParse_data()
@@ -384,8 +392,7 @@ void TestWorkbookFile::longStrings()
     }
     rows.append({QString(4000, QLatin1Char('x')) + QChar(0x03bc)});
     rows.append({QString(8000, QChar(0x00b5))});
-    // FreeXL misreads texts that run over two CONTINUE records (see xlsreader.h): those are left
-    // to xlrd alone.
+    // Texts that run over two and more CONTINUE records.
     const QList<QVariantList> longest = {
         {QString(20000, QChar(0x03bc))},
         {QString(20000, QChar(0x00b5))},
@@ -413,13 +420,17 @@ void TestWorkbookFile::longStrings()
     QCOMPARE(SheetDump::cell(sheet, 2, 1).value(QStringLiteral("value")).toString(),
         QString(32767, QLatin1Char('x')));
 
-    Workbook shortOnes;
-    QVERIFY(shortOnes.firstSheet().setValues(QStringLiteral("A1:A%1").arg(rows.size()), rows));
-    const QString shortName = dir.filePath(QStringLiteral("shortstrings.xls"));
-    QVERIFY(shortOnes.saveAs(shortName));
     Workbook opened;
-    QVERIFY(opened.open(shortName));
-    QCOMPARE(opened.usedRangeValues(), rows);
+    QVERIFY(opened.open(fileName));
+    const QList<QVariantList> values = opened.usedRangeValues();
+    QCOMPARE(values.size(), rows.size());
+    for (int row = 0; row < rows.size(); ++row) {
+        QCOMPARE(values.at(row).at(0), rows.at(row).at(0));
+        const QVariant longer = row < 2 ? longest.at(row).at(0)
+            : row == 2                  ? QVariant(QString(32767, QLatin1Char('x')))
+                                        : QVariant();
+        QCOMPARE(values.at(row).at(1), longer);
+    }
 }
 
 void TestWorkbookFile::largestSheet()
