@@ -16,7 +16,8 @@ QByteArray withWorkbook(const QByteArray &workbookStream);
 
 // The Workbook stream of a compound file of version 3 or 4, from the file's sectors or from its
 // mini stream. False when the file is no compound file, holds no Workbook stream or is damaged:
-// a sector chain that loops or leaves the file, a stream longer than its chain.
+// a sector chain that loops or leaves the file, a stream longer than its chain. A stream in
+// consecutive sectors is not copied but refers to the file's bytes: keep `file` while using it.
 bool readWorkbook(const QByteArray &file, QByteArray *workbookStream);
 
 // Sector numbers with a meaning of their own, in the FAT and in sector fields.

@@ -29,31 +29,54 @@ struct SectorSpace
     qint64 sectorSize;
     qint64 sectorCount;
     const QVector<quint32> *table;
+    // Whether `data` outlives what is read from it, so that a result may refer to it.
+    bool lasting;
 };
 
-// Copies the chain that starts at `first` into `out`: `size` bytes, or with size < 0 the whole
-// chain. False when the chain loops, leaves the space or ends before `size` bytes.
-bool readChain(const SectorSpace &space, quint32 first, qint64 size, QByteArray *out)
+// The sectors of the chain that starts at `first`: as many as `size` bytes take, or with
+// size < 0 the whole chain. False when the chain loops, leaves the space or ends too soon.
+bool followChain(const SectorSpace &space, quint32 first, qint64 size, QVector<quint32> *sectors)
 {
-    const qint64 limit = space.sectorCount * space.sectorSize;
-    if (size > limit)
+    if (size > space.sectorCount * space.sectorSize)
         return false;
-    out->clear();
-    out->reserve(int(size < 0 ? 0 : size));
+    const qint64 needed
+        = size < 0 ? space.sectorCount : (size + space.sectorSize - 1) / space.sectorSize;
     QVector<bool> visited(int(space.sectorCount), false);
     quint32 sector = first;
-    while (size < 0 || out->size() < size) {
-        if (sector == EndOfChain && size < 0)
+    while (sectors->size() < needed) {
+        if (size < 0 && sector == EndOfChain)
             return true;
         if (sector >= space.sectorCount || sector >= quint32(space.table->size())
             || visited.at(int(sector)))
             return false;
         visited[int(sector)] = true;
-        const qint64 wanted
-            = size < 0 ? space.sectorSize : std::min(space.sectorSize, size - out->size());
-        out->append(space.data + space.base + sector * space.sectorSize, int(wanted));
+        sectors->append(sector);
         sector = space.table->at(int(sector));
     }
+    return size >= 0 || sector == EndOfChain;
+}
+
+// The bytes of a chain: `size` of them, or with size < 0 all. A chain of consecutive sectors in
+// lasting data is not copied: the result refers to those bytes.
+bool readChain(const SectorSpace &space, quint32 first, qint64 size, QByteArray *out)
+{
+    QVector<quint32> sectors;
+    if (!followChain(space, first, size, &sectors))
+        return false;
+    const qint64 bytes = size < 0 ? sectors.size() * space.sectorSize : size;
+    auto sectorData
+        = [&space](quint32 sector) { return space.data + space.base + sector * space.sectorSize; };
+    bool consecutive = !sectors.isEmpty();
+    for (int i = 1; consecutive && i < sectors.size(); ++i)
+        consecutive = sectors.at(i) == sectors.first() + quint32(i);
+    if (consecutive && space.lasting) {
+        *out = QByteArray::fromRawData(sectorData(sectors.first()), int(bytes));
+        return true;
+    }
+    out->clear();
+    out->reserve(int(bytes));
+    for (const quint32 sector : qAsConst(sectors))
+        out->append(sectorData(sector), int(std::min(space.sectorSize, bytes - out->size())));
     return true;
 }
 
@@ -206,13 +229,13 @@ private:
         for (int i = 0; i < miniFat.size(); ++i)
             miniFat[i] = get32(miniFatBytes.constData() + i * 4);
         const SectorSpace space = {miniStream.constData(), 0, MiniSectorSize,
-            miniStream.size() / MiniSectorSize, &miniFat};
+            miniStream.size() / MiniSectorSize, &miniFat, false};
         return readChain(space, entry.start, entry.size, stream);
     }
 
     SectorSpace fileSectors() const
     {
-        return {m_file.constData(), m_sectorSize, m_sectorSize, m_sectorCount, &m_fat};
+        return {m_file.constData(), m_sectorSize, m_sectorSize, m_sectorCount, &m_fat, true};
     }
     const char *sector(quint32 id) const { return m_file.constData() + (id + 1) * m_sectorSize; }
 

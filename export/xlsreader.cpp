@@ -183,6 +183,8 @@ public:
         BiffRecordReader records(stream, offset);
         if (!readBof(records, Biff::WorksheetSubstream))
             return false;
+        // Room for one cell per 14 bytes, the size of most cell records.
+        m_cells.reserve(int((stream.size() - offset) / 14));
         // Embedded charts bring substreams of their own, from BOF to EOF.
         int nested = 0;
         while (records.next()) {
