@@ -124,7 +124,7 @@ bool BiffRecordReader::characters(int count, bool wide, QString *text)
     // Every character takes at least one byte: a damaged count cannot make a huge text.
     if (count > m_remaining)
         return false;
-    text->resize(count);
+    *text = QString(count, Qt::Uninitialized);
     QChar *out = text->data();
     int done = 0;
     while (done < count) {

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QHash>
 #include <QVector>
-#include <QtEndian>
 #include <algorithm>
 #include <cstring>
 
@@ -149,6 +148,12 @@ double rkValue(quint32 rk)
     return rk & 0x01 ? value / 100.0 : value;
 }
 
+// Not null: an empty text is a value, unlike an empty cell.
+QString emptyText()
+{
+    return QString(0, Qt::Uninitialized);
+}
+
 QString errorText(int code)
 {
     switch (code) {
@@ -223,10 +228,8 @@ private:
         case Record::Label:
         case Record::RString: {
             QString text;
-            if (!readPosition(records, &row, &column, &xf) || !records.unicodeString(&text))
-                return false;
-            m_texts.append(text);
-            return add(row, column, xf, Cell::Text, 0, m_texts.size() - 1);
+            return readPosition(records, &row, &column, &xf) && records.unicodeString(&text)
+                && addText(row, column, xf, text);
         }
         case Record::Number: {
             double number = 0.0;
@@ -268,6 +271,12 @@ private:
         return true;
     }
 
+    bool addText(quint16 row, quint16 column, quint16 xf, const QString &text)
+    {
+        m_texts.append(text);
+        return add(row, column, xf, Cell::Text, 0, m_texts.size() - 1);
+    }
+
     // Row, first column, then a cell format and an RK number per column, then the last column.
     bool readMulRk(BiffRecordReader &records)
     {
@@ -287,32 +296,23 @@ private:
         return true;
     }
 
-    // The formula's cached result: a number, or a kind marked by 0xFFFF in the last two bytes.
+    // The formula's cached result: a number, or a kind marked by 0xFFFF in the top two bytes.
     bool readFormula(BiffRecordReader &records)
     {
         quint16 row = 0;
         quint16 column = 0;
         quint16 xf = 0;
-        char result[8];
-        if (!readPosition(records, &row, &column, &xf))
+        double number = 0.0;
+        if (!readPosition(records, &row, &column, &xf) || !records.f64(&number))
             return false;
-        for (char &byte : result) {
-            quint8 value = 0;
-            if (!records.u8(&value))
-                return false;
-            byte = char(value);
-        }
-        if (qFromLittleEndian<quint16>(result + 6) != 0xFFFF) {
-            const quint64 bits = qFromLittleEndian<quint64>(result);
-            double number = 0.0;
-            std::memcpy(&number, &bits, sizeof number);
+        quint64 bits;
+        std::memcpy(&bits, &number, sizeof bits);
+        if (bits >> 48 != 0xFFFF)
             return add(row, column, xf, Cell::Number, number);
-        }
-        const auto value = quint8(result[2]);
-        switch (result[0]) {
+        const auto value = quint8(bits >> 16);
+        switch (quint8(bits)) {
         case 0: // a text, in the STRING record that follows
-            m_texts.append(QString(QLatin1String("")));
-            if (!add(row, column, xf, Cell::Text, 0, m_texts.size() - 1))
+            if (!addText(row, column, xf, emptyText()))
                 return false;
             m_pendingString = m_texts.size() - 1;
             return true;
@@ -321,8 +321,7 @@ private:
         case 2:
             return add(row, column, xf, Cell::Error, value);
         case 3:
-            m_texts.append(QString(QLatin1String("")));
-            return add(row, column, xf, Cell::Text, 0, m_texts.size() - 1);
+            return addText(row, column, xf, emptyText());
         default:
             return true;
         }

@@ -357,6 +357,7 @@ void TestXlsReader::sharedStrings()
     QCOMPARE(rows.size(), strings.size());
     for (int i = 0; i < strings.size(); ++i) {
         QCOMPARE(rows.at(i).first().userType(), int(QMetaType::QString));
+        QVERIFY(!rows.at(i).first().isNull());
         QCOMPARE(rows.at(i).first().toString(), strings.at(i));
     }
 }

@@ -1,5 +1,8 @@
 // Arbitrary bytes as an .xls file through the workbook reader, and the rows it gives through the
-// import's conversion into readings, as the Import command does.
+// import's conversion into readings, as the Import command does. Seeds: the fixtures of
+// tests/export/fixtures, a small export of our writer, and handmade-records.xls, one of each cell
+// record the reader knows in a 1904 workbook of three sheets (made with
+// tests/export/handmadebook.h).
 #include "device/dmmdata.h"
 #include "export/importrows.h"
 #include "export/xlsreader.h"
