@@ -6,6 +6,7 @@
 #include "charts/histogram.h"
 #include "device/gaugeinterfaces.h"
 #include "items/datamodel.h"
+#include "items/rowheaderview.h"
 #include "items/tvitemmodel.h"
 
 #include <QAction>
@@ -105,6 +106,7 @@ void Widget::initObj()
 
 void Widget::initWidget()
 {
+    ui->tv->setVerticalHeader(new RowHeaderView(ui->tv));
     ui->tv->setModel(dataModel);
     ui->tv->horizontalHeader()->setDefaultAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     ui->tv->horizontalHeader()->setSectionsClickable(false);

@@ -104,6 +104,28 @@ int DMMChart::zeroLineY() const
     return int(plotRect.top() + yScale * yMax);
 }
 
+bool DMMChart::AxesInputs::operator==(const AxesInputs &other) const
+{
+    return plotRect == other.plotRect && margins == other.margins && font == other.font
+        && background == other.background && xAxisTitle == other.xAxisTitle
+        && yAxisTitle == other.yAxisTitle && decimals == other.decimals && yMax == other.yMax
+        && yScale == other.yScale && yStep == other.yStep && yTickPixels == other.yTickPixels
+        && yPosTickCount == other.yPosTickCount && yNegTickCount == other.yNegTickCount
+        && xTicks == other.xTicks && xLabels == other.xLabels;
+}
+
+DMMChart::AxesInputs DMMChart::axesInputs() const
+{
+    AxesInputs inputs {plotRect, QMargins(leftMargin, topMargin, rightMargin, bottomMargin), font(),
+        background, xAxisTitle, yAxisTitle, decimals, yMax, yScale, yStep, yTickPixels,
+        yPosTickCount, yNegTickCount, xTickPositions(), {}};
+    const QList<ChartPoint *> &points = lines.first()->points;
+    for (int i = 0; i < xTickCount; ++i)
+        inputs.xLabels.append(
+            points.at(pointsPerXTick * i + firstVisible)->time.toString(QLatin1String(timeFormat)));
+    return inputs;
+}
+
 void DMMChart::drawAxes(QPainter &painter) const
 {
     painter.drawLine(
@@ -115,11 +137,17 @@ void DMMChart::drawAxes(QPainter &painter) const
     drawTitles(painter);
 }
 
-void DMMChart::drawXTicks(QPainter &painter) const
+QList<int> DMMChart::xTickPositions() const
 {
     QList<int> xs;
     for (int i = 0; i < xTickCount; ++i)
         xs.append(int(i * xTickPixels + plotRect.left() + 0.5));
+    return xs;
+}
+
+void DMMChart::drawXTicks(QPainter &painter) const
+{
+    const QList<int> xs = xTickPositions();
 
     for (const int x : qAsConst(xs))
         painter.drawLine(x, plotRect.bottom(), x, plotRect.bottom() + 5);

@@ -1,4 +1,5 @@
 #include "charts/dmmchart.h"
+#include "charts/polylinethinning.h"
 
 #include <QPainter>
 #include <QPolygon>
@@ -55,5 +56,5 @@ void ChartLine::draw(QPainter &painter) const
         vertices.append(QPoint(
             int(owner->plotRect.x() + k * xScale), int(zeroY - yScale * points.at(i)->value)));
     }
-    painter.drawPolyline(vertices);
+    painter.drawPolyline(thinnedPolyline(vertices));
 }

@@ -188,6 +188,7 @@ void DMMChart::resizeEvent(QResizeEvent *event)
     plotRect = QRect(leftMargin, topMargin, width() - rightMargin - leftMargin,
         height() - bottomMargin - topMargin);
     axesLayer = QPixmap(size());
+    axesDrawn = false;
     axesDirty = true;
     QFrame::resizeEvent(event);
 }
@@ -236,6 +237,21 @@ void DMMChart::refresh()
     update();
 }
 
+namespace {
+// Copies one layer into another. A layer buffer of the right size that nothing else shares is
+// drawn over in place: a fresh buffer each paint costs several times the copy itself.
+void copyLayer(const QPixmap &source, QPixmap &target)
+{
+    if (target.size() != source.size() || !target.isDetached()) {
+        target = source.copy();
+        return;
+    }
+    QPainter painter(&target);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawPixmap(0, 0, source);
+}
+} // namespace
+
 // Each layer is composed from the one below it, and again whenever a lower one changed.
 void DMMChart::renderLayers()
 {
@@ -250,17 +266,27 @@ void DMMChart::renderLayers()
         for (ChartLine *line : qAsConst(lines))
             line->calcScreenPoints();
         calcTicks();
-        QPainter painter(&axesLayer);
-        painter.setFont(font());
-        painter.fillRect(0, 0, width(), height(), background);
-        painter.save();
-        drawAxes(painter);
-        painter.restore();
+        // The scale and the ticks are worked out anew, the picture drawn only when it changes.
+        const AxesInputs inputs = axesInputs();
+        if (!axesDrawn || !(inputs == drawnAxes)) {
+            QPainter painter(&axesLayer);
+            painter.setFont(font());
+            painter.fillRect(0, 0, width(), height(), background);
+            painter.save();
+            drawAxes(painter);
+            painter.restore();
+            drawnAxes = inputs;
+            axesDrawn = true;
+        }
         rendered = true;
     }
     if (linesDirty || rendered) {
         linesDirty = false;
-        linesLayer = axesLayer;
+        // The layers above are composed again from this one; letting go of them first leaves
+        // this layer's buffer to itself.
+        selectionLayer = QPixmap();
+        finalLayer = QPixmap();
+        copyLayer(axesLayer, linesLayer);
         if (hasData()) {
             QPainter painter(&linesLayer);
             for (const ChartLine *line : qAsConst(lines))
@@ -270,10 +296,13 @@ void DMMChart::renderLayers()
     }
     if (selectionDirty || rendered) {
         selectionDirty = false;
-        selectionLayer = linesLayer;
         if (dragging) {
+            finalLayer = QPixmap();
+            copyLayer(linesLayer, selectionLayer);
             QPainter painter(&selectionLayer);
             drawSelection(painter);
+        } else {
+            selectionLayer = linesLayer;
         }
         rendered = true;
     }
@@ -281,13 +310,15 @@ void DMMChart::renderLayers()
         // While the timer runs every repaint composes the read-out again.
         if (!indicatorTimer->isActive())
             indicatorDirty = false;
-        finalLayer = selectionLayer;
         if (hasData() && indicatorVisible) {
+            copyLayer(selectionLayer, finalLayer);
             QPainter painter(&finalLayer);
             painter.setFont(font());
             painter.save();
             drawIndicator(painter);
             painter.restore();
+        } else {
+            finalLayer = selectionLayer;
         }
     }
 }

@@ -3,13 +3,16 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QFont>
 #include <QFrame>
 #include <QList>
+#include <QMargins>
 #include <QMutex>
 #include <QPixmap>
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class DMMChart;
@@ -103,6 +106,28 @@ protected:
 private:
     friend class ChartLine;
 
+    // What the axes layer is drawn from: a new point mostly leaves all of it as it was.
+    struct AxesInputs
+    {
+        QRect plotRect;
+        QMargins margins;
+        QFont font;
+        QColor background;
+        QString xAxisTitle;
+        QString yAxisTitle;
+        int decimals;
+        double yMax;
+        double yScale;
+        double yStep;
+        double yTickPixels;
+        int yPosTickCount;
+        int yNegTickCount;
+        QList<int> xTicks; // where the x ticks are drawn, rather than their exact spacing
+        QStringList xLabels;
+        bool operator==(const AxesInputs &other) const;
+    };
+    AxesInputs axesInputs() const;
+
     bool hasData() const;
     int indexAt(int x) const;
     QPoint toPlot(const QPoint &position) const;
@@ -118,6 +143,7 @@ private:
     double chooseYStep() const;
     int zeroLineY() const;
     void drawAxes(QPainter &painter) const;
+    QList<int> xTickPositions() const;
     void drawXTicks(QPainter &painter) const;
     void drawYTicks(QPainter &painter, int tickCount, int direction) const;
     void drawTitles(QPainter &painter) const;
@@ -129,6 +155,8 @@ private:
     QRect plotRect;
     QList<ChartLine *> lines;
     QPixmap axesLayer;
+    AxesInputs drawnAxes {}; // what axesLayer shows, once axesDrawn
+    bool axesDrawn = false;
     QPixmap linesLayer;
     QPixmap finalLayer;
     QPixmap selectionLayer;

@@ -105,14 +105,31 @@ void Histogram::paintEvent(QPaintEvent *)
     QPainter painter(this);
     layoutBars();
     if (axesDirty) {
-        axesLayer = QPixmap(size());
-        QPainter axesPainter(&axesLayer);
-        axesPainter.setFont(font());
-        drawAxes(axesPainter);
-        axesPainter.end();
+        // A new value mostly leaves the scale as it was and changes only the bars: the axes
+        // picture is drawn again only when something it shows has changed. It covers the whole
+        // widget, so a buffer of the right size is drawn over in place.
+        const AxesInputs inputs = axesInputs();
+        if (axesLayer.size() != size() || !(inputs == drawnAxes)) {
+            if (axesLayer.size() != size())
+                axesLayer = QPixmap(size());
+            QPainter axesPainter(&axesLayer);
+            axesPainter.setFont(font());
+            drawAxes(axesPainter);
+            axesPainter.end();
+            drawnAxes = inputs;
+        }
         axesDirty = false;
 
-        barsLayer = axesLayer;
+        // The bars go into a buffer of their own, kept from paint to paint like the axes one;
+        // the final picture lets go of it first so that it is not shared.
+        finalLayer = QPixmap();
+        if (barsLayer.size() != axesLayer.size() || !barsLayer.isDetached()) {
+            barsLayer = axesLayer.copy();
+        } else {
+            QPainter copier(&barsLayer);
+            copier.setCompositionMode(QPainter::CompositionMode_Source);
+            copier.drawPixmap(0, 0, axesLayer);
+        }
         QPainter barsPainter(&barsLayer);
         barsPainter.setFont(font());
         drawBars(barsPainter);
@@ -127,6 +144,24 @@ void Histogram::resizeEvent(QResizeEvent *)
     plotRect = QRectF(0, 0, width() - margins.right() - margins.left(),
         height() - margins.bottom() - margins.top());
     axesDirty = true;
+}
+
+bool Histogram::AxesInputs::operator==(const AxesInputs &other) const
+{
+    return size == other.size && margins == other.margins && plotRect == other.plotRect
+        && font == other.font && xAxisTitle == other.xAxisTitle && yAxisTitle == other.yAxisTitle
+        && decimals == other.decimals && countStep == other.countStep
+        && pixelsPerCount == other.pixelsPerCount && slotHeight == other.slotHeight
+        && bounds == other.bounds;
+}
+
+Histogram::AxesInputs Histogram::axesInputs() const
+{
+    AxesInputs inputs {size(), margins, plotRect, font(), xAxisTitle, yAxisTitle, decimals,
+        countStep, pixelsPerCount, slotHeight, {}};
+    for (const HistogramBar *bar : bars)
+        inputs.bounds.append({bar->bin->range->low, bar->bin->range->high});
+    return inputs;
 }
 
 void Histogram::deleteBins()

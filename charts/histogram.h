@@ -1,11 +1,15 @@
 #ifndef HISTOGRAM_H
 #define HISTOGRAM_H
 
+#include <QFont>
 #include <QList>
 #include <QMargins>
+#include <QPair>
 #include <QPixmap>
 #include <QRectF>
+#include <QSize>
 #include <QString>
+#include <QVector>
 #include <QWidget>
 
 class QPainter;
@@ -67,6 +71,24 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // What the axes picture is drawn from besides the ranges.
+    struct AxesInputs
+    {
+        QSize size;
+        QMargins margins;
+        QRectF plotRect;
+        QFont font;
+        QString xAxisTitle;
+        QString yAxisTitle;
+        int decimals;
+        int countStep;
+        double pixelsPerCount;
+        double slotHeight;
+        QVector<QPair<double, double>> bounds;
+        bool operator==(const AxesInputs &other) const;
+    };
+
+    AxesInputs axesInputs() const;
     void deleteBins();
     void refillBins();
     void dataChanged();
@@ -86,6 +108,7 @@ private:
     QList<HistogramBar *> bars;
     bool axesDirty = true;
     QPixmap axesLayer;
+    AxesInputs drawnAxes {}; // what axesLayer shows
     QPixmap barsLayer;
     QPixmap finalLayer;
     int maxCount = 0;

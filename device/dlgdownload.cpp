@@ -5,6 +5,10 @@
 #include <QTimer>
 #include <QTimerEvent>
 
+namespace {
+const int EventIntervalMs = 40;
+}
+
 DlgDownload::DlgDownload(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::DlgDownload)
@@ -26,7 +30,13 @@ void DlgDownload::updatePos(int total, int pos)
     timerId = startTimer(5000, Qt::CoarseTimer);
     if (pos >= total)
         QTimer::singleShot(0, this, &QDialog::accept);
-    QCoreApplication::processEvents();
+    // Pending events, and with them the paints of the bar and of the views behind the dialog,
+    // are processed at most every 40 ms while reports stream in: a paint of the views for every
+    // stored reading would take longer than the gauge link needs to send it.
+    if (!sinceEvents.isValid() || sinceEvents.elapsed() >= EventIntervalMs || pos >= total) {
+        sinceEvents.start();
+        QCoreApplication::processEvents();
+    }
 }
 
 void DlgDownload::timerEvent(QTimerEvent *event)

@@ -2,6 +2,7 @@
 #define DLGDOWNLOAD_H
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 namespace Ui {
 class DlgDownload;
@@ -25,6 +26,7 @@ protected:
 private:
     Ui::DlgDownload *ui;
     int timerId = 0;
+    QElapsedTimer sinceEvents; // since the last processing of pending events
 };
 
 #endif // DLGDOWNLOAD_H

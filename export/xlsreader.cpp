@@ -148,6 +148,32 @@ double rkValue(quint32 rk)
     return rk & 0x01 ? value / 100.0 : value;
 }
 
+// Whether a cell record has the size its kind gives it. Another size means a damaged length, or
+// that the reading has lost its step.
+bool hasItsSize(Record type, qint64 size)
+{
+    switch (type) {
+    case Record::Number:
+    case Record::Dimensions:
+        return size == 14;
+    case Record::Rk:
+    case Record::LabelSst:
+        return size == 10;
+    case Record::BoolErr:
+        return size == 8;
+    case Record::Blank:
+        return size == 6;
+    case Record::MulRk:
+        return size >= 12 && (size - 6) % 6 == 0;
+    case Record::MulBlank:
+        return size >= 8 && size % 2 == 0;
+    case Record::Formula:
+        return size >= 22;
+    default:
+        return true;
+    }
+}
+
 // Not null: an empty text is a value, unlike an empty cell.
 QString emptyText()
 {
@@ -213,6 +239,8 @@ private:
     bool readRecord(BiffRecordReader &records)
     {
         const auto type = Record(records.type());
+        if (!hasItsSize(type, records.remaining()))
+            return false;
         if (type == Record::String)
             return readFormulaString(records);
         quint16 row = 0;

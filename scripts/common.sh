@@ -9,6 +9,7 @@ packages=(
     poppler-utils python3-xlrd
     clang libclang-rt-14-dev
     fonts-dejavu-core
+    libbenchmark-dev python3
 )
 
 say() { printf '==> %s\n' "$*"; }

@@ -93,6 +93,7 @@ private slots:
     void newPointsWaitWhileDragging();
     void savePicture();
     void clearAndShorterRefill();
+    void pointByPointDrawsWhatAFreshChartDraws();
 };
 
 void DMMChartTest::lineThroughPoints()
@@ -299,6 +300,34 @@ void DMMChartTest::clearAndShorterRefill()
     QVERIFY(!chart->isZoomed());
     QCOMPARE(visible(*chart), QRect(QPoint(0, 0), QPoint(2, 0)));
     QCOMPARE(refilled, shot(*makeChart(500, 300, {7, 8, 9})));
+}
+
+void DMMChartTest::pointByPointDrawsWhatAFreshChartDraws()
+{
+    // Points that sometimes change the scale or the x ticks and often do not, painted one at a
+    // time, then a title and a decimals change: each picture is what a new chart given the same
+    // points and settings draws.
+    QList<double> values;
+    for (int i = 0; i < 60; ++i)
+        values.append(i == 40 ? 700 : 100 + i % 7 * 3);
+    // Shown, as in the window: a hidden widget is sent a resize, and so drawn anew, at every grab.
+    auto growing = makeChart(500, 300, {});
+    growing->show();
+    QVERIFY(QTest::qWaitForWindowExposed(growing.get()));
+    QList<double> shown;
+    for (const double value : qAsConst(values)) {
+        growing->addPoint(makePoints({value}, shown.size()).first(), 0);
+        shown.append(value);
+        QCOMPARE(shot(*growing), shot(*makeChart(500, 300, shown)));
+    }
+    growing->setYAxisTitle(QStringLiteral("Thickness(mil)"));
+    growing->setDecimals(2);
+    growing->addPoint(makePoints({5}, shown.size()).first(), 0);
+    shown.append(5);
+    auto fresh = makeChart(500, 300, shown);
+    fresh->setYAxisTitle(QStringLiteral("Thickness(mil)"));
+    fresh->setDecimals(2);
+    QCOMPARE(shot(*growing), shot(*fresh));
 }
 
 QTEST_MAIN(DMMChartTest)

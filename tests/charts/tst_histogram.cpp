@@ -79,6 +79,7 @@ private slots:
     void countBesideShortBar();
     void titles();
     void clearAndRefillRedrawsSamePicture();
+    void valueByValueDrawsWhatAFreshHistogramDraws();
     void savePicture();
     void narrowPlotStillPaints_data();
     void narrowPlotStillPaints();
@@ -268,6 +269,26 @@ void HistogramTest::clearAndRefillRedrawsSamePicture()
     QVERIFY(shot(*histogram) != before);
     histogram->addValues(values);
     QCOMPARE(shot(*histogram), before);
+}
+
+void HistogramTest::valueByValueDrawsWhatAFreshHistogramDraws()
+{
+    // Values that sometimes raise the largest count (and so the scale) and sometimes do not,
+    // painted one at a time, then a title and a decimals change: each picture is what a new
+    // histogram given the same values and settings draws.
+    const QList<double> values {10, 300, 300, 700, 10, 900, 300, 1100, 1300, -4, 300, 10, 10, 10};
+    auto growing = makeHistogram(401, 300, {});
+    QList<double> shown;
+    for (const double value : values) {
+        growing->addValue(value);
+        shown.append(value);
+        QCOMPARE(shot(*growing), shot(*makeHistogram(401, 300, shown)));
+    }
+    growing->setYAxisTitle(QStringLiteral("Thickness(mil)"));
+    growing->setDecimals(2);
+    auto fresh = makeHistogram(401, 300, shown, 2);
+    fresh->setYAxisTitle(QStringLiteral("Thickness(mil)"));
+    QCOMPARE(shot(*growing), shot(*fresh));
 }
 
 void HistogramTest::savePicture()

@@ -5,6 +5,7 @@
 // records, strings split at every kind of CONTINUE boundary, several sheets, damage.
 
 #include "export/biffrecord.h"
+#include "export/compoundfile.h"
 
 #include <QByteArray>
 #include <QList>
@@ -133,7 +134,7 @@ struct Book
         for (int i = order.size(); i < sheets.size(); ++i)
             order.append(i);
         for (const int index : order) {
-            qToLittleEndian(quint32(stream.size()), stream.data() + offsetAt.at(index));
+            stream.replace(offsetAt.at(index), 4, u32(quint32(stream.size())));
             const Sheet &sheet = sheets.at(index);
             stream += bof(sheet.substream) + sheet.records + record(Biff::Record::Eof);
         }
@@ -150,6 +151,78 @@ inline QByteArray oneSheet(const QByteArray &cells, const QByteArray &globals = 
     book.strings = strings;
     book.sheets.append({cells});
     return book.stream();
+}
+
+// A compound file of one stream named "Workbook" as other programs lay it out: 512-byte sectors
+// (version 3) or 4096-byte ones (version 4), and a stream under 4096 bytes in the mini stream.
+// Sector 0 holds the FAT, 1 the directory, then come the stream's or the mini stream's sectors,
+// then the mini FAT.
+inline QByteArray compoundFile(const QByteArray &stream, int sectorShift)
+{
+    using namespace CompoundFile;
+    const int sectorSize = 1 << sectorShift;
+    const bool mini = stream.size() < MiniStreamCutoff;
+    const int dataSize = mini
+        ? (stream.size() + MiniSectorSize - 1) / MiniSectorSize * MiniSectorSize
+        : stream.size();
+    const int dataSectors = (dataSize + sectorSize - 1) / sectorSize;
+    QList<quint32> fat = {FatSectorMark, EndOfChain};
+    for (int i = 0; i < dataSectors; ++i)
+        fat.append(i + 1 < dataSectors ? quint32(fat.size() + 1) : EndOfChain);
+    const quint32 miniFatSector = quint32(fat.size());
+    if (mini)
+        fat.append(EndOfChain);
+
+    QByteArray file(sectorSize * (fat.size() + 1), '\0');
+    const auto put16 = [&file](int at, quint16 value) { file.replace(at, 2, u16(value)); };
+    const auto put32 = [&file](int at, quint32 value) { file.replace(at, 4, u32(value)); };
+    const auto sector = [sectorSize](int number) { return (number + 1) * sectorSize; };
+    file.replace(0, SignatureSize, QByteArray(Signature, SignatureSize));
+    put16(HeaderField::MinorVersion, 0x003E);
+    put16(HeaderField::MajorVersion, sectorShift == 9 ? 3 : 4);
+    put16(HeaderField::ByteOrder, 0xFFFE);
+    put16(HeaderField::SectorShift, quint16(sectorShift));
+    put16(HeaderField::MiniSectorShift, 6);
+    put32(HeaderField::FatSectors, 1);
+    put32(HeaderField::FirstDirectorySector, 1);
+    put32(HeaderField::MiniStreamCutoff, quint32(MiniStreamCutoff));
+    put32(HeaderField::FirstMiniFatSector, mini ? miniFatSector : EndOfChain);
+    put32(HeaderField::MiniFatSectors, mini ? 1 : 0);
+    put32(HeaderField::FirstDifatSector, EndOfChain);
+    for (int slot = 0; slot < HeaderDifatSlots; ++slot)
+        put32(HeaderField::Difat + slot * 4, slot == 0 ? 0 : FreeSector);
+    for (int entry = 0; entry < sectorSize / 4; ++entry)
+        put32(sector(0) + entry * 4, entry < fat.size() ? fat.at(entry) : FreeSector);
+
+    const auto directoryEntry = [&](int index, const QString &name, quint8 type, quint32 child,
+                                    quint32 start, quint32 size) {
+        const int at = sector(1) + index * DirectoryEntrySize;
+        for (int i = 0; i < name.size(); ++i)
+            put16(at + i * 2, name.at(i).unicode());
+        put16(at + EntryField::NameLength, quint16((name.size() + 1) * 2));
+        file.replace(at + EntryField::Type, 2, u8(type) + u8(1)); // black
+        put32(at + EntryField::Left, NoStream);
+        put32(at + EntryField::Right, NoStream);
+        put32(at + EntryField::Child, child);
+        put32(at + EntryField::StartSector, start);
+        put32(at + EntryField::Size, size);
+    };
+    directoryEntry(0, QStringLiteral("Root Entry"), RootEntry, 1, mini ? 2 : EndOfChain,
+        mini ? quint32(dataSize) : 0);
+    directoryEntry(
+        1, QStringLiteral("Workbook"), StreamEntry, NoStream, mini ? 0 : 2, quint32(stream.size()));
+
+    file.replace(sector(2), stream.size(), stream);
+    if (mini) {
+        const int miniSectors = dataSize / MiniSectorSize;
+        for (int entry = 0; entry < sectorSize / 4; ++entry) {
+            put32(sector(int(miniFatSector)) + entry * 4,
+                entry + 1 < miniSectors        ? quint32(entry + 1)
+                    : entry + 1 == miniSectors ? EndOfChain
+                                               : FreeSector);
+        }
+    }
+    return file;
 }
 
 } // namespace Handmade

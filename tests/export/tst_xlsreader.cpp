@@ -34,7 +34,7 @@ quint32 get32(const QByteArray &bytes, int at)
 
 void put32(QByteArray &bytes, int at, quint32 value)
 {
-    qToLittleEndian(value, bytes.data() + at);
+    bytes.replace(at, 4, u32(value));
 }
 
 // Byte offsets inside a compound file of 512-byte sectors.
@@ -47,6 +47,22 @@ int directoryEntryAt(const QByteArray &file, int entry)
 {
     return sectorAt(get32(file, CompoundFile::HeaderField::FirstDirectorySector))
         + entry * CompoundFile::DirectoryEntrySize;
+}
+
+// A header and one reading, as our export writes them: a text, a number and a date-time.
+QByteArray readingSheet()
+{
+    const QByteArray globals
+        = record(Record::Format, u16(164) + unicodeString("yyyy-MM-dd hh:mm:ss")) + xf(0) + xf(164);
+    return oneSheet(label(0, 0, QStringLiteral("Time")) + label(0, 1, QStringLiteral("Unit"))
+            + number(1, 0, 45356.338298611111, 1) + label(1, 1, QStringLiteral("\u03bcm"), true),
+        globals);
+}
+
+QList<QVariantList> readingRows()
+{
+    return {{QStringLiteral("Time"), QStringLiteral("Unit")},
+        {at(2024, 3, 5, 8, 7, 9), QStringLiteral("\u03bcm")}};
 }
 
 QString sheetText(const QList<QVariantList> &rows)
@@ -82,6 +98,10 @@ private slots:
     void refused();
     void damagedCompoundFile_data();
     void damagedCompoundFile();
+    void compoundFileLayouts_data();
+    void compoundFileLayouts();
+    void randomDamage_data();
+    void randomDamage();
 };
 
 void TestXlsReader::cellRecords()
@@ -402,6 +422,8 @@ void TestXlsReader::refused_data()
     QTest::newRow("column beyond IV") << file(oneSheet(label(0, 256, QStringLiteral("x"))));
     QTest::newRow("MULRK beyond column IV") << file(oneSheet(record(Record::MulRk,
         u16(0) + u16(254) + u16(0) + u32(2) + u16(0) + u32(2) + u16(0) + u32(2) + u16(256))));
+    QTest::newRow("cell record one byte too long")
+        << file(oneSheet(record(Record::Number, cell(0, 0) + f64(1.0) + "x")));
     QTest::newRow("text longer than its record")
         << file(oneSheet(record(Record::Label, cell(0, 0) + u16(100) + u8(0) + "ten chars!")));
     QTest::newRow("record length past the end of the stream")
@@ -437,6 +459,11 @@ void TestXlsReader::damagedCompoundFile_data()
     put32(fatLoop, sectorAt(0) + int(firstStreamSector + 2) * 4, firstStreamSector);
     QTest::newRow("FAT chain loops") << fatLoop << false;
 
+    QByteArray directoryLoop = small;
+    const quint32 directorySector = get32(small, HeaderField::FirstDirectorySector);
+    put32(directoryLoop, sectorAt(0) + int(directorySector) * 4, directorySector);
+    QTest::newRow("directory chain loops") << directoryLoop << false;
+
     QByteArray outside = small;
     put32(outside, directoryEntryAt(small, 1) + EntryField::StartSector, 0x7FFFFF00);
     QTest::newRow("stream starts beyond the file") << outside << false;
@@ -445,11 +472,11 @@ void TestXlsReader::damagedCompoundFile_data()
     put32(longer, directoryEntryAt(small, 1) + EntryField::Size, 0x00FFFFFF);
     QTest::newRow("stream longer than the file") << longer << false;
 
-    QByteArray directoryLoop = small;
-    put32(directoryLoop, directoryEntryAt(small, 0) + EntryField::Child, 2);
-    put32(directoryLoop, directoryEntryAt(small, 2) + EntryField::Left, 3);
-    put32(directoryLoop, directoryEntryAt(small, 3) + EntryField::Right, 2);
-    QTest::newRow("directory tree loops, Workbook out of reach") << directoryLoop << false;
+    QByteArray treeLoop = small;
+    put32(treeLoop, directoryEntryAt(small, 0) + EntryField::Child, 2);
+    put32(treeLoop, directoryEntryAt(small, 2) + EntryField::Left, 3);
+    put32(treeLoop, directoryEntryAt(small, 3) + EntryField::Right, 2);
+    QTest::newRow("directory tree loops, Workbook out of reach") << treeLoop << false;
 
     QByteArray bigSectors = small;
     bigSectors.replace(HeaderField::SectorShift, 2, u16(12));
@@ -490,6 +517,57 @@ void TestXlsReader::damagedCompoundFile()
     QList<QVariantList> rows;
     QCOMPARE(XlsReader::readFirstSheetOf(file, &rows), readable);
     QCOMPARE(rows.isEmpty(), !readable);
+}
+
+void TestXlsReader::compoundFileLayouts_data()
+{
+    QTest::addColumn<QByteArray>("file");
+
+    const QByteArray stream = readingSheet();
+    QTest::newRow("our writer's: 512-byte sectors, padded to 4096 bytes")
+        << CompoundFile::withWorkbook(stream);
+    QTest::newRow("512-byte sectors, mini stream") << compoundFile(stream, 9);
+    QTest::newRow("4096-byte sectors, mini stream") << compoundFile(stream, 12);
+    QTest::newRow("4096-byte sectors, stream in sectors")
+        << compoundFile(stream + QByteArray(5000, '\0'), 12);
+}
+
+void TestXlsReader::compoundFileLayouts()
+{
+    QFETCH(QByteArray, file);
+    QList<QVariantList> rows;
+    QVERIFY(XlsReader::readFirstSheetOf(file, &rows));
+    QCOMPARE(rows, readingRows());
+}
+
+void TestXlsReader::randomDamage_data()
+{
+    compoundFileLayouts_data();
+}
+
+void TestXlsReader::randomDamage()
+{
+    QFETCH(QByteArray, file);
+    // Any damage ends in an answer: a failure, or a rectangular used range.
+    QRandomGenerator random(3861);
+    int readable = 0;
+    for (int round = 0; round < 1000; ++round) {
+        QByteArray damaged = file;
+        for (int n = random.bounded(1, 8); n > 0; --n)
+            damaged[random.bounded(damaged.size())] = char(random.bounded(256));
+        if (round % 10 == 0)
+            damaged.truncate(random.bounded(damaged.size()));
+        QList<QVariantList> rows;
+        if (!XlsReader::readFirstSheetOf(damaged, &rows)) {
+            QVERIFY(rows.isEmpty());
+            continue;
+        }
+        ++readable;
+        for (const QVariantList &row : qAsConst(rows))
+            QCOMPARE(row.size(), rows.first().size());
+    }
+    QVERIFY(readable > 0);
+    QVERIFY(readable < 1000);
 }
 
 QTEST_GUILESS_MAIN(TestXlsReader)

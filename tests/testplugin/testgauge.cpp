@@ -3,6 +3,7 @@
 #include "device/dmmdata.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QTimer>
 #include <cstdio>
 
@@ -15,6 +16,30 @@ void trace(const char *event)
         std::fflush(stdout);
     }
 }
+
+// Lets the start-up benchmark time the real program up to its first painted main window: prints
+// "painted" once the paint that the window's first update started is over, then quits.
+class FirstPaintWatch final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The window paints before its children, all within one update: what is queued now runs
+        // once every child has painted too.
+        if (event->type() == QEvent::Paint && watched->inherits("QMainWindow")) {
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, QCoreApplication::instance(), []() {
+                std::printf("painted\n");
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
+        }
+        return false;
+    }
+};
 } // namespace
 
 TestGauge::TestGauge(QObject *parent)
@@ -28,6 +53,8 @@ TestGauge::TestGauge(QObject *parent)
             QCoreApplication::quit();
         });
     }
+    if (qEnvironmentVariableIsSet("TESTGAUGE_QUIT_ON_PAINT"))
+        qApp->installEventFilter(new FirstPaintWatch(this));
 }
 
 bool TestGauge::open(SerialDeviceInf *device)

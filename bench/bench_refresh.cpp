@@ -1,0 +1,47 @@
+// Showing an item of 10,000 readings anew: Set to active on it rebuilds the table, the histogram
+// and the chart from its readings and rewrites the statistics, up to the paint of the visible tab.
+#include "bench/benchsupport.h"
+
+namespace {
+
+const int HeldReadings = 10000;
+
+void refresh(benchmark::State &state, int tab)
+{
+    Bench::BenchWindow w(tab);
+    w.fillMeasureItem(HeldReadings);
+    Bench::PaintCounter paints(w.visibleTab());
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.activate(w.storeNode());
+        Bench::settle();
+        const int before = paints.count();
+        state.ResumeTiming();
+
+        w.activate(w.measureNode());
+        Bench::settle();
+
+        if (paints.count() == before) {
+            state.SkipWithError("the visible tab did not paint the item");
+            break;
+        }
+    }
+    Bench::reportPeakMemory(state);
+}
+
+int registerAll()
+{
+    for (const int tab : {Bench::TableTab, Bench::HistogramTab, Bench::ChartTab}) {
+        const std::string name = std::string("refresh_item_views/10000/") + Bench::tabName(tab);
+        benchmark::RegisterBenchmark(name.c_str(), refresh, tab)
+            ->Iterations(10)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly()
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    return 0;
+}
+[[maybe_unused]] const int registered = registerAll();
+
+} // namespace

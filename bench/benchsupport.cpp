@@ -1,0 +1,169 @@
+#include "bench/benchsupport.h"
+
+#include "app/widget.h"
+#include "device/dmmdata.h"
+#include "items/itemdata.h"
+#include "items/tvitemmodel.h"
+#include "tests/support/windowtest.h"
+#include "tests/testplugin/testgaugecontrol.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QEvent>
+#include <QSerialPortInfo>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeView>
+#include <cmath>
+#include <sys/resource.h>
+
+namespace Bench {
+
+const char *tabName(int tab)
+{
+    switch (tab) {
+    case TableTab:
+        return "table";
+    case HistogramTab:
+        return "histogram";
+    default:
+        return "chart";
+    }
+}
+
+DmmData *newReading(int i, Series series)
+{
+    static const QDateTime start(QDate(2024, 3, 5), QTime(8, 0, 0));
+    // Strides prime to the moduli walk every value before repeating.
+    double um = 0;
+    if (series == Series::Scattered) {
+        um = 20 + (i * 7919 % 1200);
+    } else {
+        const double coating = 50 + (i / 50 * 7919 % 23) * 50;
+        um = std::round(coating * (1 + (i * 7919 % 101 - 50) / 1000.0));
+    }
+    auto *reading = new DmmData;
+    reading->setTime(start.addSecs(i));
+    reading->setValueUm(um);
+    reading->setValueMil(um / 25.4);
+    reading->setTextUm(QString::number(um, 'f', 0));
+    reading->setTextMil(QString::number(um / 25.4, 'f', 2));
+    reading->setUnit(QStringLiteral("\u03bcm"));
+    reading->setBasis(QStringLiteral("Fe"));
+    return reading;
+}
+
+BenchWindow::BenchWindow(int tab)
+    : gauge(testGauge())
+{
+    if (!gauge)
+        qFatal("test gauge plugin not found in the Lib folder beside the benchmark");
+    gauge->setOpen(false);
+    gauge->setOpenResult(true);
+    gauge->setPort(QSerialPortInfo());
+    gauge->resetCalls();
+    window = new Widget;
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        qFatal("the main window was never exposed");
+    WindowTest::find<QTabWidget>(window, "tabWidget")->setCurrentIndex(tab);
+    settle();
+}
+
+BenchWindow::~BenchWindow()
+{
+    delete window;
+}
+
+QAction *BenchWindow::action(const char *name) const
+{
+    return WindowTest::find<QAction>(window, name);
+}
+
+QTreeView *BenchWindow::tree() const
+{
+    return WindowTest::find<QTreeView>(window, "tvItems");
+}
+
+QModelIndex BenchWindow::storeNode() const
+{
+    return tree()->model()->index(0, 0);
+}
+
+QModelIndex BenchWindow::measureNode() const
+{
+    return tree()->model()->index(0, 0, tree()->model()->index(1, 0));
+}
+
+ItemData *BenchWindow::itemOf(const QModelIndex &node)
+{
+    return node.data(ItemRole).value<ItemData *>();
+}
+
+void BenchWindow::activate(const QModelIndex &node) const
+{
+    tree()->setCurrentIndex(node);
+    action("actionItemSetToActive")->trigger();
+}
+
+void BenchWindow::fillMeasureItem(int count, Series series) const
+{
+    activate(storeNode());
+    ItemData *item = itemOf(measureNode());
+    for (int i = 0; i < count; ++i)
+        item->appendReading(newReading(i, series), false);
+    item->updateStatistics();
+    activate(measureNode());
+    settle();
+}
+
+void BenchWindow::startMeasuring() const
+{
+    gauge->setOpen(true);
+    gauge->emitOpened();
+    action("actionStart")->trigger();
+    settle();
+}
+
+QWidget *BenchWindow::visibleTab() const
+{
+    return WindowTest::find<QTabWidget>(window, "tabWidget")->currentWidget();
+}
+
+PaintCounter::PaintCounter(QWidget *root)
+    : root(root)
+{
+    clock.start();
+    qApp->installEventFilter(this);
+}
+
+PaintCounter::~PaintCounter()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool PaintCounter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && root && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget == root || root->isAncestorOf(widget))
+            times.append(clock.elapsed());
+    }
+    return false;
+}
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+void reportPeakMemory(benchmark::State &state)
+{
+    struct rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB on Linux
+}
+
+} // namespace Bench
