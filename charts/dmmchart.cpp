@@ -1,5 +1,7 @@
 #include "charts/dmmchart.h"
 
+#include "charts/picturefile.h"
+
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QMutexLocker>
@@ -88,7 +90,7 @@ void DMMChart::setBottomMargin(int margin)
 
 bool DMMChart::savePicture(const QString &fileName)
 {
-    return finalLayer.save(fileName);
+    return PictureFile::save(finalLayer, fileName);
 }
 
 const QPixmap *DMMChart::picture() const

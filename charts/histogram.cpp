@@ -1,5 +1,7 @@
 #include "charts/histogram.h"
 
+#include "charts/picturefile.h"
+
 #include <QFontMetrics>
 #include <QLineF>
 #include <QPainter>
@@ -92,7 +94,7 @@ void Histogram::setYAxisTitle(const QString &title)
 
 bool Histogram::savePicture(const QString &fileName)
 {
-    return finalLayer.save(fileName);
+    return PictureFile::save(finalLayer, fileName);
 }
 
 const QPixmap *Histogram::picture() const

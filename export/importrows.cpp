@@ -6,6 +6,7 @@
 
 #include <QAbstractItemModel>
 #include <QDateTime>
+#include <cmath>
 
 namespace {
 const double MicrometresPerMil = 25.4;
@@ -48,7 +49,11 @@ DmmData *ImportRows::toReading(const QVariantList &row)
         reading->setTextMil(text);
         reading->setOverRange(below ? -1 : 1);
     } else {
-        const double number = value.toDouble();
+        double number = value.toDouble();
+        // Infinity and NaN are no thickness and no view can draw them: like a value too large
+        // for the other unit, they count as no number.
+        if (!std::isfinite(number) || !std::isfinite(number * MicrometresPerMil))
+            number = 0.0;
         if (unit.toLower() == ItemData::micrometre()) {
             reading->setValueUm(number);
             reading->setValueMil(number / MicrometresPerMil);

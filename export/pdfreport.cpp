@@ -100,7 +100,8 @@ bool PdfReport::write(const QString &fileName) const
         if (!painter.end())
             return false;
     }
-    return file.commit();
+    // commit() misses a failed write of the last buffered bytes (a full disk): flush first.
+    return file.flush() && file.commit();
 }
 
 void PdfReport::paint(QPainter *painter, QPagedPaintDevice *device) const

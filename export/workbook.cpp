@@ -28,7 +28,9 @@ bool Workbook::saveAs(const QString &fileName) const
 {
     const QByteArray file = CompoundFile::withWorkbook(XlsWriter::workbookStream(m_sheet));
     QSaveFile out(fileName);
-    return out.open(QIODevice::WriteOnly) && out.write(file) == file.size() && out.commit();
+    // commit() misses a failed write of the last buffered bytes (a full disk): flush first.
+    return out.open(QIODevice::WriteOnly) && out.write(file) == file.size() && out.flush()
+        && out.commit();
 }
 
 bool Workbook::open(const QString &fileName)

@@ -40,31 +40,58 @@ configure_and_build() {
     cmake --build "$dir"
 }
 
+# build_sanitized <build dir>: the program and its tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+build_sanitized() {
+    local flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"
+    configure_and_build "$1" -DCMAKE_BUILD_TYPE=Debug -DT3861_WERROR=ON \
+        "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_EXE_LINKER_FLAGS=$flags" \
+        "-DCMAKE_MODULE_LINKER_FLAGS=$flags" "-DCMAKE_SHARED_LINKER_FLAGS=$flags"
+}
+
+# with_sanitizer_options <command>...: runs the command with the sanitizers' options. Full
+# stacks on malloc, so the suppressions can name the system library a leak comes from.
+with_sanitizer_options() {
+    ASAN_OPTIONS=detect_leaks=1:strict_init_order=1 \
+        LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:fast_unwind_on_malloc=0:print_suppressions=0" \
+        UBSAN_OPTIONS=print_stacktrace=1 \
+        "$@"
+}
+
 # build_fuzzers <build dir>: the libFuzzer targets, built with clang.
 build_fuzzers() {
-    local flags="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer"
+    # Undefined behaviour stops the target, so that it counts as a finding.
+    local flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
+    flags+=" -fno-omit-frame-pointer"
     CC=clang CXX=clang++ configure_and_build "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DT3861_BUILD_TESTS=OFF -DT3861_BUILD_FUZZERS=ON \
         "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
         "-DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=address,undefined"
 }
 
-# run_fuzzers <build dir> <seconds each>: every target on a scratch copy of its seed corpus;
+# run_fuzzers <build dir> <seconds each>: every target on a scratch copy of its seed corpus
+# (tests/fuzz/corpus/<name>, with the dictionary <name>.dict beside it when there is one);
 # anything found is written to build/fuzz-findings and fails the run.
 run_fuzzers() {
-    local dir=$1 seconds=$2 target corpus scratch
+    local dir=$1 seconds=$2 target corpus scratch options
     local findings=$root/build/fuzz-findings
     mkdir -p "$findings"
     for target in "$dir"/fuzz/fuzz_*; do
         corpus=$root/tests/fuzz/corpus/$(basename "$target" | sed 's/^fuzz_//')
         scratch=$(mktemp -d)
+        options=()
+        [ -f "$corpus.dict" ] && options+=(-dict="$corpus.dict")
         say "fuzzing $(basename "$target") for ${seconds}s"
-        QT_QPA_PLATFORM=offscreen \
+        # A time zone given by its rules reads no zone files on every local-time conversion,
+        # which doubles the executions, and still has summer time gaps to trip over.
+        QT_QPA_PLATFORM=offscreen TZ="CET-1CEST,M3.5.0,M10.5.0/3" \
             ASAN_OPTIONS=detect_leaks=1 \
             LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
             "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
-            -artifact_prefix="$findings/" -print_final_stats=1 "$scratch" "$corpus" \
-            2>&1 | grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|==[0-9]+==ERROR|SUMMARY)' || true
+            -artifact_prefix="$findings/" -print_final_stats=1 "${options[@]}" \
+            "$scratch" "$corpus" 2>&1 |
+            grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|==[0-9]+==ERROR|SUMMARY)' ||
+            true
         rm -rf "$scratch"
     done
     if compgen -G "$findings/*" >/dev/null; then

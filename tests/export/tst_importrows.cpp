@@ -100,6 +100,19 @@ void TestImportRows::conversion_data()
     QTest::newRow("numeric cell from another program")
         << QVariant(7.5) << Micrometre << 7.5 << 7.5 / 25.4 << "7.5"
         << "0.30" << 0;
+    // Found by fuzzing: the chart turned these into pixel positions, which is undefined.
+    QTest::newRow("infinity reads as zero")
+        << QVariant(QStringLiteral("inf")) << Micrometre << 0.0 << 0.0 << "inf"
+        << "0.00" << 0;
+    QTest::newRow("NaN reads as zero")
+        << QVariant(QStringLiteral("nan")) << QStringLiteral("mil") << 0.0 << 0.0 << "0"
+        << "nan" << 0;
+    QTest::newRow("too large to convert reads as zero")
+        << QVariant(QStringLiteral("1e308")) << QStringLiteral("mil") << 0.0 << 0.0 << "0"
+        << "1e308" << 0;
+    QTest::newRow("too large for a double reads as zero")
+        << QVariant(QStringLiteral("1e400")) << Micrometre << 0.0 << 0.0 << "1e400"
+        << "0.00" << 0;
 }
 
 void TestImportRows::conversion()

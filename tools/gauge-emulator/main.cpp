@@ -51,6 +51,11 @@ void exportSettings(const EmulatorOptions &options, const MockedGaugePort &port)
     const QByteArray preload = qgetenv("LD_PRELOAD");
     qputenv("LD_PRELOAD",
         "libumockdev-preload.so.0" + (preload.isEmpty() ? QByteArray() : ' ' + preload));
+    // A command built with AddressSanitizer refuses to start when a preloaded library comes
+    // ahead of its runtime, as umockdev's must.
+    const QByteArray asanOptions = qgetenv("ASAN_OPTIONS");
+    qputenv("ASAN_OPTIONS",
+        (asanOptions.isEmpty() ? QByteArray() : asanOptions + ':') + "verify_asan_link_order=0");
 }
 
 } // namespace
