@@ -5,16 +5,11 @@
 #include <cstring>
 
 namespace {
-const quint32 FreeSector = 0xFFFFFFFF;
-const quint32 EndOfChain = 0xFFFFFFFE;
-const quint32 FatSectorMark = 0xFFFFFFFD;
-const quint32 DifatSectorMark = 0xFFFFFFFC;
-const quint32 NoStream = 0xFFFFFFFF;
+using namespace CompoundFile;
+
+// The layout we write: version 3 with 512-byte sectors.
 const qint64 SectorSize = 512;
 const qint64 IdsPerSector = SectorSize / 4;
-const qint64 HeaderDifatSlots = 109;
-const qint64 MiniStreamCutoff = 4096;
-const int DirectoryEntrySize = 128;
 
 // Writes into a file laid out in whole sectors; sector n starts after the 512-byte header.
 class SectorWriter
@@ -41,14 +36,14 @@ void writeDirectoryEntry(const SectorWriter &file, qint64 offset, const char16_t
     const qint64 length = qint64(std::char_traits<char16_t>::length(name));
     for (qint64 i = 0; i < length; ++i)
         file.put16(offset + i * 2, quint16(name[i]));
-    file.put16(offset + 64, quint16((length + 1) * 2));
-    file.at(offset)[66] = char(type);
-    file.at(offset)[67] = 1; // black: a valid red-black tree of one node
-    file.put32(offset + 68, NoStream);
-    file.put32(offset + 72, NoStream);
-    file.put32(offset + 76, child);
-    file.put32(offset + 116, start);
-    file.put32(offset + 120, size);
+    file.put16(offset + EntryField::NameLength, quint16((length + 1) * 2));
+    file.at(offset)[EntryField::Type] = char(type);
+    file.at(offset)[EntryField::Colour] = 1; // black: a valid red-black tree of one node
+    file.put32(offset + EntryField::Left, NoStream);
+    file.put32(offset + EntryField::Right, NoStream);
+    file.put32(offset + EntryField::Child, child);
+    file.put32(offset + EntryField::StartSector, start);
+    file.put32(offset + EntryField::Size, size);
 }
 } // namespace
 
@@ -79,21 +74,21 @@ QByteArray CompoundFile::withWorkbook(const QByteArray &workbookStream)
     QByteArray bytes((directorySector + 2) * SectorSize, '\0');
     const SectorWriter file(bytes);
 
-    static const unsigned char signature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-    std::memcpy(file.at(0), signature, sizeof signature);
-    file.put16(24, 0x003E);
-    file.put16(26, 0x0003);
-    file.put16(28, 0xFFFE);
-    file.put16(30, 9);
-    file.put16(32, 6);
-    file.put32(44, quint32(fatSectors));
-    file.put32(48, quint32(directorySector));
-    file.put32(56, quint32(MiniStreamCutoff));
-    file.put32(60, EndOfChain);
-    file.put32(68, difatSectors > 0 ? quint32(firstDifatSector) : EndOfChain);
-    file.put32(72, quint32(difatSectors));
+    std::memcpy(file.at(0), Signature, SignatureSize);
+    file.put16(HeaderField::MinorVersion, 0x003E);
+    file.put16(HeaderField::MajorVersion, 0x0003);
+    file.put16(HeaderField::ByteOrder, 0xFFFE);
+    file.put16(HeaderField::SectorShift, 9);
+    file.put16(HeaderField::MiniSectorShift, 6);
+    file.put32(HeaderField::FatSectors, quint32(fatSectors));
+    file.put32(HeaderField::FirstDirectorySector, quint32(directorySector));
+    file.put32(HeaderField::MiniStreamCutoff, quint32(MiniStreamCutoff));
+    file.put32(HeaderField::FirstMiniFatSector, EndOfChain);
+    file.put32(
+        HeaderField::FirstDifatSector, difatSectors > 0 ? quint32(firstDifatSector) : EndOfChain);
+    file.put32(HeaderField::DifatSectors, quint32(difatSectors));
     for (qint64 slot = 0; slot < HeaderDifatSlots; ++slot)
-        file.put32(76 + slot * 4, slot < fatSectors ? quint32(slot) : FreeSector);
+        file.put32(HeaderField::Difat + slot * 4, slot < fatSectors ? quint32(slot) : FreeSector);
 
     std::memset(file.sector(0), '\xFF', fatSectors * SectorSize);
     for (qint64 sector = 0; sector < fatSectors; ++sector)
@@ -118,14 +113,14 @@ QByteArray CompoundFile::withWorkbook(const QByteArray &workbookStream)
         file.sector(firstStreamSector), workbookStream.constData(), size_t(workbookStream.size()));
 
     const qint64 directory = (directorySector + 1) * SectorSize;
-    writeDirectoryEntry(file, directory, u"Root Entry", 5, 1, EndOfChain, 0);
-    writeDirectoryEntry(file, directory + DirectoryEntrySize, u"Workbook", 2, NoStream,
+    writeDirectoryEntry(file, directory, u"Root Entry", RootEntry, 1, EndOfChain, 0);
+    writeDirectoryEntry(file, directory + DirectoryEntrySize, u"Workbook", StreamEntry, NoStream,
         quint32(firstStreamSector), quint32(streamSize));
     for (int unused = 2; unused < 4; ++unused) {
         const qint64 entry = directory + unused * DirectoryEntrySize;
-        file.put32(entry + 68, NoStream);
-        file.put32(entry + 72, NoStream);
-        file.put32(entry + 76, NoStream);
+        file.put32(entry + EntryField::Left, NoStream);
+        file.put32(entry + EntryField::Right, NoStream);
+        file.put32(entry + EntryField::Child, NoStream);
     }
     return bytes;
 }

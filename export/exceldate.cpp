@@ -1,5 +1,7 @@
 #include "export/exceldate.h"
 
+#include <algorithm>
+
 namespace {
 // The number made of `count` decimal digits at `from`, or -1 when one of them is no digit.
 int digits(QStringView text, int from, int count)
@@ -45,4 +47,84 @@ double ExcelDate::serial(const QDate &date, int seconds)
     if (date != epoch && date < firstMarch1900)
         --days;
     return double(days) + seconds / 86400.0;
+}
+
+QDateTime ExcelDate::dateTime(double serial, DateSystem system)
+{
+    static const QDate epoch1900(1899, 12, 30);
+    static const QDate epoch1904(1904, 1, 1);
+    const qint64 msPerDay = 86400000;
+    // The end of 9999-12-31 in either system; NaN fails the test as well.
+    const double end = system == DateSystem::From1900 ? 2958466.0 : 2957004.0;
+    if (!(serial >= 0.0 && serial < end))
+        return QDateTime();
+    const qint64 ms = qRound64(serial * double(msPerDay));
+    qint64 days = ms / msPerDay;
+    const QTime time = QTime::fromMSecsSinceStartOfDay(int(ms % msPerDay));
+    if (system == DateSystem::From1904)
+        return QDateTime(epoch1904.addDays(days), time);
+    // Excel counts 1900-02-29, serial 60: the days before it are one further from the epoch.
+    if (days > 0 && days < 61)
+        ++days;
+    return QDateTime(epoch1900.addDays(days), time);
+}
+
+ExcelDate::FormatKind ExcelDate::formatKind(QStringView format)
+{
+    bool date = false;
+    bool month = false;
+    bool time = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        switch (QChar::toLower(format.at(i).unicode())) {
+        case u'"': {
+            const qsizetype close = format.indexOf(u'"', i + 1);
+            i = close < 0 ? format.size() : close;
+            break;
+        }
+        case u'[': {
+            const qsizetype close = format.indexOf(u']', i + 1);
+            const QStringView inside
+                = format.mid(i + 1, (close < 0 ? format.size() : close) - i - 1);
+            // "[h]", "[mm]" and "[ss]" are elapsed times; colours, conditions, locales are not.
+            time = time
+                || (!inside.isEmpty() && std::all_of(inside.begin(), inside.end(), [](QChar c) {
+                       const char16_t letter = QChar::toLower(c.unicode());
+                       return letter == u'h' || letter == u'm' || letter == u's';
+                   }));
+            i = close < 0 ? format.size() : close;
+            break;
+        }
+        case u'\\':
+        case u'_':
+        case u'*':
+            ++i; // the next character is shown, padded or repeated as it is
+            break;
+        case u'y':
+        case u'd':
+            date = true;
+            break;
+        case u'm':
+            month = true;
+            break;
+        case u'h':
+        case u's':
+            time = true;
+            break;
+        default:
+            break;
+        }
+    }
+    // Among hours and seconds "m" means minutes, elsewhere months.
+    if (date || (month && !time))
+        return FormatKind::DateTime;
+    return time ? FormatKind::TimeOfDay : FormatKind::Number;
+}
+
+ExcelDate::FormatKind ExcelDate::builtInFormatKind(int formatId)
+{
+    if ((formatId >= 14 && formatId <= 17) || formatId == 22)
+        return FormatKind::DateTime;
+    if ((formatId >= 18 && formatId <= 21) || (formatId >= 45 && formatId <= 47))
+        return FormatKind::TimeOfDay;
+    return FormatKind::Number;
 }

@@ -1,10 +1,9 @@
 #include "export/workbook.h"
 
-#include "export/biffreader.h"
 #include "export/compoundfile.h"
+#include "export/xlsreader.h"
 #include "export/xlswriter.h"
 
-#include <QFile>
 #include <QSaveFile>
 
 namespace {
@@ -36,7 +35,5 @@ bool Workbook::saveAs(const QString &fileName) const
 
 bool Workbook::open(const QString &fileName)
 {
-    m_usedRange.clear();
-    QFile in(fileName);
-    return in.open(QIODevice::ReadOnly) && BiffReader::readFirstSheet(in.readAll(), &m_usedRange);
+    return XlsReader::readFirstSheet(fileName, &m_usedRange);
 }

@@ -10,7 +10,7 @@
 
 // A workbook as the export and import use a spreadsheet program: a new workbook whose first
 // worksheet is filled and saved as an .xls file, or an .xls file opened for the values of its
-// first worksheet. Our own writer and reader do the work; a build that drives a real
+// first worksheet. Our own .xls writer and reader do the work; a build that drives a real
 // spreadsheet program instead, and a test, can report the program missing.
 class Workbook final : public QObject
 {

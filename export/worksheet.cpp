@@ -38,22 +38,6 @@ bool parseCell(const QString &text, int *row, int *column)
     return true;
 }
 
-bool isDateTimeFormat(const QString &format)
-{
-    for (const QChar c : format) {
-        switch (c.toLower().unicode()) {
-        case 'y':
-        case 'd':
-        case 'h':
-        case 's':
-            return true;
-        default:
-            break;
-        }
-    }
-    return false;
-}
-
 // How many characters a cell shows, for fitting its column.
 int shownLength(const SheetCell &cell, const QString &format)
 {
@@ -176,7 +160,8 @@ bool Worksheet::setNumberFormat(const QString &range, const QString &format)
         if (index < 0) {
             index = m_formats.size();
             m_formats.append(format);
-            m_dateTimeFormats.append(isDateTimeFormat(format));
+            m_dateTimeFormats.append(
+                ExcelDate::formatKind(format) != ExcelDate::FormatKind::Number);
         }
     }
     m_formatted.append({area, index});

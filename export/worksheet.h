@@ -1,6 +1,8 @@
 #ifndef WORKSHEET_H
 #define WORKSHEET_H
 
+#include "export/biffrecord.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -24,8 +26,8 @@ struct SheetCell
 class Worksheet
 {
 public:
-    static constexpr int MaxRows = 65536;
-    static constexpr int MaxColumns = 256;
+    static constexpr int MaxRows = Biff::MaxRows;
+    static constexpr int MaxColumns = Biff::MaxColumns;
 
     // The value of one cell, converted as with setValues. False when the cell is off the sheet.
     bool setCell(int row, int column, const QVariant &value);

@@ -1,5 +1,6 @@
 #include "export/xlswriter.h"
 
+#include "export/biffrecord.h"
 #include "export/worksheet.h"
 
 #include <QHash>
@@ -10,32 +11,11 @@
 #include <cstring>
 
 namespace {
-enum class Record : quint16 {
-    Bof = 0x0809,
-    BoundSheet = 0x0085,
-    CodePage = 0x0042,
-    ColInfo = 0x007D,
-    Continue = 0x003C,
-    DateMode = 0x0022,
-    Dimensions = 0x0200,
-    Eof = 0x000A,
-    ExtSst = 0x00FF,
-    Font = 0x0031,
-    Format = 0x041E,
-    LabelSst = 0x00FD,
-    Number = 0x0203,
-    Rk = 0x027E,
-    Sst = 0x00FC,
-    Style = 0x0293,
-    Window1 = 0x003D,
-    Window2 = 0x023E,
-    Xf = 0x00E0,
-};
+using Biff::MaxRecordData;
+using Biff::Record;
 
-const int MaxRecordData = 8224;
 const int BuiltInStyleXfs = 15;
 const int DefaultCellXf = 15;
-const int FirstCustomFormat = 164;
 const int TextFormat = 49; // the built-in "@"
 const quint16 AllBordersOffFill = 0x20C0; // pattern colours 64 and 65, the system defaults
 
@@ -141,7 +121,7 @@ StringTable collectStrings(const Worksheet &sheet)
 void writeBof(BiffWriter &out, quint16 substream)
 {
     out.begin(Record::Bof);
-    out.u16(0x0600); // BIFF8
+    out.u16(Biff::Biff8Version);
     out.u16(substream);
     out.u16(0x0DBB); // build and year of the Excel 97 format
     out.u16(0x07CC);
@@ -305,7 +285,7 @@ void writeCells(BiffWriter &out, const Worksheet &sheet, const StringTable &tabl
 // the sheet's stream offset is to be filled in.
 int writeGlobals(BiffWriter &out, const QStringList &formats, const StringTable &table)
 {
-    writeBof(out, 0x0005);
+    writeBof(out, Biff::GlobalsSubstream);
     writeRecord16(out, Record::CodePage, {1200}); // UTF-16
     writeRecord16(out, Record::Window1, {0x01E0, 0x005A, 0x3FCF, 0x2A4E, 0x0038, 0, 0, 1, 0x0258});
     writeRecord16(out, Record::DateMode, {0}); // the 1900 date system
@@ -313,7 +293,7 @@ int writeGlobals(BiffWriter &out, const QStringList &formats, const StringTable 
         writeFont(out);
 
     QVector<quint16> formatIds;
-    int nextCustom = FirstCustomFormat;
+    int nextCustom = Biff::FirstCustomFormat;
     for (const QString &format : formats) {
         if (format == QLatin1String("@")) {
             formatIds.append(TextFormat);
@@ -352,7 +332,7 @@ int writeGlobals(BiffWriter &out, const QStringList &formats, const StringTable 
 
 void writeSheet(BiffWriter &out, const Worksheet &sheet, const StringTable &table)
 {
-    writeBof(out, 0x0010);
+    writeBof(out, Biff::WorksheetSubstream);
     for (int column = 0; column < sheet.columnCount(); ++column) {
         const int width = sheet.columnWidth(column);
         if (width > 0) {

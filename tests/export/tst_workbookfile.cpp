@@ -124,6 +124,14 @@ void TestWorkbookFile::dateSerial()
     QFETCH(int, seconds);
     QFETCH(double, serial);
     QVERIFY(qAbs(ExcelDate::serial(date, seconds) - serial) < 1e-9);
+    // Reading the serial back gives the date-time; dates Excel cannot hold give none.
+    const QDateTime back = ExcelDate::dateTime(serial, ExcelDate::DateSystem::From1900);
+    if (serial < 0)
+        QVERIFY(!back.isValid());
+    else
+        QCOMPARE(back,
+            QDateTime(date.addDays(seconds / 86400),
+                QTime::fromMSecsSinceStartOfDay(seconds % 86400 * 1000)));
 }
 
 void TestWorkbookFile::dateParse_data()
@@ -134,7 +142,7 @@ void TestWorkbookFile::dateParse_data()
     QTest::addColumn<int>("seconds");
 
     QTest::newRow("table time") << "2024-03-05 08:07:09" << true << QDate(2024, 3, 5) << 29229;
-    QTest::newRow("FreeXL's rounded midnight")
+    QTest::newRow("midnight rounded up")
         << "2024-03-05 24:00:00" << true << QDate(2024, 3, 5) << 86400;
     QTest::newRow("leap day") << "2024-02-29 00:00:00" << true << QDate(2024, 2, 29) << 0;
     QTest::newRow("no such day") << "2023-02-29 00:00:00" << false << QDate() << 0;
@@ -384,7 +392,7 @@ void TestWorkbookFile::longStrings()
     }
     rows.append({QString(4000, QLatin1Char('x')) + QChar(0x03bc)});
     rows.append({QString(8000, QChar(0x00b5))});
-    // Texts that run over two CONTINUE records of the string table.
+    // Texts that run over two and more CONTINUE records.
     const QList<QVariantList> longest = {
         {QString(20000, QChar(0x03bc))},
         {QString(20000, QChar(0x00b5))},
@@ -411,20 +419,18 @@ void TestWorkbookFile::longStrings()
     // A cell holds at most 32,767 characters, as in Excel.
     QCOMPARE(SheetDump::cell(sheet, 2, 1).value(QStringLiteral("value")).toString(),
         QString(32767, QLatin1Char('x')));
-    // Our own reader takes them as xlrd does.
-    Workbook longOnes;
-    QVERIFY(longOnes.open(fileName));
-    for (int row = 0; row < 2; ++row)
-        QCOMPARE(longOnes.usedRangeValues().at(row).at(1), longest.at(row).at(0));
-    QCOMPARE(longOnes.usedRangeValues().at(2).at(1).toString(), QString(32767, QLatin1Char('x')));
 
-    Workbook shortOnes;
-    QVERIFY(shortOnes.firstSheet().setValues(QStringLiteral("A1:A%1").arg(rows.size()), rows));
-    const QString shortName = dir.filePath(QStringLiteral("shortstrings.xls"));
-    QVERIFY(shortOnes.saveAs(shortName));
     Workbook opened;
-    QVERIFY(opened.open(shortName));
-    QCOMPARE(opened.usedRangeValues(), rows);
+    QVERIFY(opened.open(fileName));
+    const QList<QVariantList> values = opened.usedRangeValues();
+    QCOMPARE(values.size(), rows.size());
+    for (int row = 0; row < rows.size(); ++row) {
+        QCOMPARE(values.at(row).at(0), rows.at(row).at(0));
+        const QVariant longer = row < 2 ? longest.at(row).at(0)
+            : row == 2                  ? QVariant(QString(32767, QLatin1Char('x')))
+                                        : QVariant();
+        QCOMPARE(values.at(row).at(1), longer);
+    }
 }
 
 void TestWorkbookFile::largestSheet()

@@ -43,6 +43,7 @@ private slots:
     void foreignWorkbooks();
     void damagedFiles_data();
     void damagedFiles();
+    void randomDamage_data();
     void randomDamage();
 
 private:
@@ -97,7 +98,7 @@ void TestWorkbookImport::foreignWorkbooks_data()
                    QStringLiteral("Fe")},
            }
         << QStringList{"12.5", "2", "   -OL"};
-    QTest::newRow("LibreOffice, table away from A1")
+    QTest::newRow("LibreOffice, table away from A1, workbook in the mini stream")
         << fixture("libreoffice-readings.xls")
         << QList<QVariantList>{
                Header,
@@ -153,7 +154,7 @@ void TestWorkbookImport::damagedFiles_data()
         damaged.replace(at, bytes.size(), bytes);
         return damaged;
     };
-    // FreeXL 1.0.6 crashed on each of the two record lengths below.
+    // FreeXL 1.0.6, our earlier reader, crashed on each of the two record lengths below.
     const int dimensions = file.indexOf(QByteArray::fromHex("00020e00"));
     const int rk = file.indexOf(QByteArray::fromHex("7e020a00"));
     QVERIFY(dimensions > 0 && rk > 0);
@@ -181,14 +182,25 @@ void TestWorkbookImport::damagedFiles()
     QVERIFY(book.usedRangeValues().isEmpty());
 }
 
+void TestWorkbookImport::randomDamage_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("our export") << exported;
+    QTest::newRow("xlwt file") << contents(fixture("xlwt-readings.xls"));
+    QTest::newRow("LibreOffice file, workbook in the mini stream")
+        << contents(fixture("libreoffice-readings.xls"));
+}
+
 void TestWorkbookImport::randomDamage()
 {
+    QFETCH(QByteArray, file);
+    QVERIFY(!file.isEmpty());
     // Whatever a few damaged bytes do, reading ends: with a failure, or with a rectangular used
     // range.
     QRandomGenerator random(3861);
     int failures = 0;
     for (int round = 0; round < 200; ++round) {
-        QByteArray bytes = exported;
+        QByteArray bytes = file;
         const int count = 1 + random.bounded(4);
         for (int i = 0; i < count; ++i)
             bytes[random.bounded(bytes.size())] = char(random.bounded(256));

@@ -19,63 +19,11 @@
 using namespace WindowTest;
 
 namespace {
-using Answer = std::function<void(QWidget *)>;
-
-// Answers the next modal dialogs one after the other, each once it is up. The next answer
-// waits before this one is given, since giving it may open the next dialog (a file dialog asks
-// before it overwrites).
-void answerInTurn(QList<Answer> answers, int timeoutMs = 5000)
-{
-    if (answers.isEmpty())
-        return;
-    const Answer first = answers.takeFirst();
-    whenModal(
-        [first, answers, timeoutMs](QWidget *modal) {
-            answerInTurn(answers, timeoutMs);
-            first(modal);
-        },
-        timeoutMs);
-}
-
 Answer acceptDialog()
 {
     return [](QWidget *modal) {
         if (auto *dialog = qobject_cast<QDialog *>(modal))
             dialog->accept();
-    };
-}
-
-Answer chooseFile(const QString &fileName)
-{
-    return [fileName](QWidget *modal) {
-        auto *dialog = qobject_cast<QFileDialog *>(modal);
-        if (!dialog) {
-            modal->close();
-            return;
-        }
-        if (fileName.isEmpty()) {
-            dialog->reject();
-            return;
-        }
-        // selectFile() leaves the name field alone while that has the focus.
-        if (QWidget *focused = dialog->focusWidget())
-            focused->clearFocus();
-        dialog->selectFile(fileName);
-        static_cast<QDialog *>(dialog)->accept();
-    };
-}
-
-// Presses a button of a message box and notes its text.
-Answer pressButton(QMessageBox::StandardButton button, QString *seen)
-{
-    return [button, seen](QWidget *modal) {
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        if (!box) {
-            modal->close();
-            return;
-        }
-        *seen = box->text();
-        box->button(button)->click();
     };
 }
 
@@ -144,8 +92,8 @@ void TestWorkbookWindow::feed(const QList<DmmData *> &readings)
 QString TestWorkbookWindow::exportTo(const QString &fileName, const QList<Answer> &more)
 {
     QString seen;
-    answerInTurn(QList<Answer> {acceptDialog(), chooseFile(fileName)} + more
-        + QList<Answer> {pressButton(QMessageBox::Ok, &seen)});
+    answerInTurn(QList<Answer> {acceptDialog(), fileDialogAnswer(fileName)} + more
+        + QList<Answer> {messageBoxAnswer(QMessageBox::Ok, &seen)});
     find<QAction>(window.get(), "actionExport")->trigger();
     return seen;
 }
@@ -153,7 +101,7 @@ QString TestWorkbookWindow::exportTo(const QString &fileName, const QList<Answer
 QString TestWorkbookWindow::importFrom(const QString &fileName)
 {
     QString seen;
-    answerInTurn({chooseFile(fileName), pressButton(QMessageBox::Ok, &seen)});
+    answerInTurn({fileDialogAnswer(fileName), messageBoxAnswer(QMessageBox::Ok, &seen)});
     find<QAction>(window.get(), "actionImport")->trigger();
     return seen;
 }
@@ -254,7 +202,7 @@ void TestWorkbookWindow::overwriteConfirmed()
     feed(TestReadings::twelve(QStringLiteral("mil")));
     const QString fileName = writeFile(QStringLiteral("old.xls"), "an older file");
     QString question;
-    QCOMPARE(exportTo(fileName, {pressButton(QMessageBox::Yes, &question)}), Exported);
+    QCOMPARE(exportTo(fileName, {messageBoxAnswer(QMessageBox::Yes, &question)}), Exported);
     QVERIFY(!question.isEmpty());
     Workbook written;
     QVERIFY(written.open(fileName));
@@ -344,9 +292,11 @@ void TestWorkbookWindow::cancelledFileDialogs()
     feed(TestReadings::twelve(TestReadings::micrometre()));
     QString seen;
     // A message box, had one come, would be noted and closed.
-    answerInTurn({acceptDialog(), chooseFile(QString()), pressButton(QMessageBox::Ok, &seen)}, 300);
+    answerInTurn(
+        {acceptDialog(), fileDialogAnswer(QString()), messageBoxAnswer(QMessageBox::Ok, &seen)},
+        300);
     find<QAction>(window.get(), "actionExport")->trigger();
-    answerInTurn({chooseFile(QString()), pressButton(QMessageBox::Ok, &seen)}, 300);
+    answerInTurn({fileDialogAnswer(QString()), messageBoxAnswer(QMessageBox::Ok, &seen)}, 300);
     find<QAction>(window.get(), "actionImport")->trigger();
     QTest::qWait(500);
     QCOMPARE(seen, QString());

@@ -1,41 +1,34 @@
-// Arbitrary bytes as a workbook file through the whole import: the file opened and read, then
-// its rows through the rest of the import into the views (importroad.h). fuzz_biffreader tries
-// the reader alone, faster.
-#include "export/workbook.h"
-#include "tests/fuzz/importroad.h"
+// Arbitrary bytes as an .xls file through the workbook reader, and the rows it gives through the
+// import's conversion into readings, as the Import command does. Seeds: the fixtures of
+// tests/export/fixtures, a small export of our writer, and handmade-records.xls, one of each cell
+// record the reader knows in a 1904 workbook of three sheets (made with
+// tests/export/handmadebook.h).
+#include "device/dmmdata.h"
+#include "export/importrows.h"
+#include "export/xlsreader.h"
+#include "items/itemdata.h"
 
-#include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
 #include <cstdint>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_workbook";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    static QTemporaryDir dir;
-    Q_UNUSED(app)
-
-    const QString fileName = dir.filePath(QStringLiteral("input.xls"));
-    {
-        QFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly)
-            || file.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
-            qFatal("cannot write %s", qPrintable(fileName));
-    }
-    Workbook book;
-    if (!book.open(fileName))
+    const QByteArray file(reinterpret_cast<const char *>(data), int(size));
+    QList<QVariantList> rows;
+    if (!XlsReader::readFirstSheetOf(file, &rows)) {
+        if (!rows.isEmpty())
+            std::abort();
         return 0;
-    const QList<QVariantList> rows = book.usedRangeValues();
-    for (const QVariantList &row : rows) {
-        if (row.size() != rows.first().size())
-            qFatal("a used range with rows of %d and %d cells", row.size(), rows.first().size());
     }
-    ImportRoad::importRows(rows);
+    // The used range is a rectangle.
+    for (const QVariantList &row : rows) {
+        if (row.size() != rows.first().size() || row.isEmpty())
+            std::abort();
+    }
+    ItemData item(QStringLiteral("Import1"), ItemData::ImportData);
+    ImportRows::appendReadings(&item, rows);
+    if (!item.readings().isEmpty())
+        item.setUnit(item.readings().last()->unit());
+    item.updateStatistics();
     return 0;
 }

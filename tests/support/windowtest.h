@@ -27,9 +27,12 @@ T *find(const QObject *window, const char *name)
     return object;
 }
 
+// What to do with a modal dialog once it is up.
+using Answer = std::function<void(QWidget *)>;
+
 // Runs `answer` on the next modal dialog that opens (polling, so it also works when the dialog
 // opens inside a nested event loop). Returns at once; the answer runs later.
-inline void whenModal(std::function<void(QWidget *)> answer, int timeoutMs = 5000)
+inline void whenModal(Answer answer, int timeoutMs = 5000)
 {
     auto *timer = new QTimer(qApp);
     auto *elapsed = new QElapsedTimer;
@@ -47,10 +50,26 @@ inline void whenModal(std::function<void(QWidget *)> answer, int timeoutMs = 500
     timer->start(10);
 }
 
-// Answers the next input dialog with `text`, or cancels it when `accept` is false.
-inline void answerInput(const QString &text, bool accept = true)
+// Answers the next modal dialogs one after the other, each once it is up. The next answer
+// waits before this one is given, since giving it may open the next dialog (a file dialog asks
+// before it overwrites).
+inline void answerInTurn(QList<Answer> answers, int timeoutMs = 5000)
 {
-    whenModal([text, accept](QWidget *modal) {
+    if (answers.isEmpty())
+        return;
+    const Answer first = answers.takeFirst();
+    whenModal(
+        [first, answers, timeoutMs](QWidget *modal) {
+            answerInTurn(answers, timeoutMs);
+            first(modal);
+        },
+        timeoutMs);
+}
+
+// Gives an input dialog `text`, or cancels it when `accept` is false.
+inline Answer inputAnswer(const QString &text, bool accept = true)
+{
+    return [text, accept](QWidget *modal) {
         auto *input = qobject_cast<QInputDialog *>(modal);
         if (!input) {
             modal->close();
@@ -58,14 +77,14 @@ inline void answerInput(const QString &text, bool accept = true)
         }
         input->setTextValue(text);
         accept ? input->accept() : input->reject();
-    });
+    };
 }
 
-// Presses the button of the next message box that has the given role (Yes, No, Ok...), and
-// hands its text to `seen` when given.
-inline void answerMessageBox(QMessageBox::StandardButton button, QString *seen = nullptr)
+// Presses the button of a message box that has the given role (Yes, No, Ok...), and hands its
+// text to `seen` when given.
+inline Answer messageBoxAnswer(QMessageBox::StandardButton button, QString *seen = nullptr)
 {
-    whenModal([button, seen](QWidget *modal) {
+    return [button, seen](QWidget *modal) {
         auto *box = qobject_cast<QMessageBox *>(modal);
         if (!box) {
             modal->close();
@@ -77,13 +96,13 @@ inline void answerMessageBox(QMessageBox::StandardButton button, QString *seen =
             b->click();
         else
             box->close();
-    });
+    };
 }
 
-// Answers the next file dialog with `fileName`, or cancels it when the name is empty.
-inline void answerFileDialog(const QString &fileName)
+// Chooses `fileName` in a file dialog, or cancels it when the name is empty.
+inline Answer fileDialogAnswer(const QString &fileName)
 {
-    whenModal([fileName](QWidget *modal) {
+    return [fileName](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
         if (!dialog) {
             modal->close();
@@ -99,7 +118,22 @@ inline void answerFileDialog(const QString &fileName)
         dialog->selectFile(fileName);
         // Through QDialog: QFileDialog::accept() is protected.
         static_cast<QDialog *>(dialog)->accept();
-    });
+    };
+}
+
+inline void answerInput(const QString &text, bool accept = true)
+{
+    whenModal(inputAnswer(text, accept));
+}
+
+inline void answerMessageBox(QMessageBox::StandardButton button, QString *seen = nullptr)
+{
+    whenModal(messageBoxAnswer(button, seen));
+}
+
+inline void answerFileDialog(const QString &fileName)
+{
+    whenModal(fileDialogAnswer(fileName));
 }
 
 } // namespace WindowTest

@@ -1,0 +1,58 @@
+#ifndef BIFFRECORDREADER_H
+#define BIFFRECORDREADER_H
+
+#include <QByteArray>
+#include <QString>
+#include <QVarLengthArray>
+
+// Walks the records of a BIFF8 workbook stream and reads the data of the current one, which
+// goes on in the CONTINUE records right after it. Every read checks the record's bounds: a
+// damaged length shows as a failed read, never as a read outside the stream.
+class BiffRecordReader
+{
+public:
+    explicit BiffRecordReader(const QByteArray &stream, qint64 from = 0);
+
+    // Moves to the next record with its CONTINUE records. False at the end of the stream, or
+    // when the record's length runs past it.
+    bool next();
+    quint16 type() const { return m_type; }
+    // Bytes of the current record (its continuations included) not read yet.
+    qint64 remaining() const { return m_remaining; }
+
+    bool u8(quint8 *value);
+    bool u16(quint16 *value);
+    bool u32(quint32 *value);
+    bool f64(double *value);
+    bool skip(qint64 bytes);
+    // An XLUnicodeString: 16-bit character count, flags, the characters, then any rich-text runs
+    // and phonetic data, which are skipped.
+    bool unicodeString(QString *text);
+
+private:
+    struct Segment
+    {
+        qint64 start;
+        qint64 size;
+    };
+
+    bool bytes(char *out, qint64 count);
+    // Characters that may run into the next segments, each of which then starts with a flags
+    // byte that can switch between one byte and two per character.
+    bool characters(int count, bool wide, QString *text);
+    bool atSegmentEnd() const { return m_offset == m_segments.at(m_segment).size; }
+    const char *at() const
+    {
+        return m_stream.constData() + m_segments.at(m_segment).start + m_offset;
+    }
+
+    const QByteArray &m_stream;
+    qint64 m_next;
+    quint16 m_type = 0;
+    QVarLengthArray<Segment, 4> m_segments;
+    int m_segment = 0;
+    qint64 m_offset = 0;
+    qint64 m_remaining = 0;
+};
+
+#endif // BIFFRECORDREADER_H

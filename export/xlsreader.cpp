@@ -1,0 +1,479 @@
+#include "export/xlsreader.h"
+
+#include "export/biffrecord.h"
+#include "export/biffrecordreader.h"
+#include "export/compoundfile.h"
+#include "export/exceldate.h"
+
+#include <QFile>
+#include <QHash>
+#include <QVector>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+using Biff::Record;
+using ExcelDate::DateSystem;
+using ExcelDate::FormatKind;
+
+// The file and its Workbook stream are both held in memory.
+const qint64 MaxFileSize = qint64(1) << 30;
+// Beyond this many cells a used range must hold values in at least one cell in SparseFactor.
+const qint64 DenseLayoutCells = qint64(1) << 20;
+const qint64 SparseFactor = 64;
+
+bool is(quint16 type, Record record)
+{
+    return type == quint16(record);
+}
+
+// What the workbook globals say about the sheets and their cells.
+struct Globals
+{
+    DateSystem dateSystem = DateSystem::From1900;
+    QHash<quint16, FormatKind> formats; // the file's own number formats
+    QVector<quint16> xfFormats; // the number format of every cell format (XF), by index
+    QVector<QString> strings; // the shared string table
+    qint64 sheetOffset = -1; // where the first visible worksheet's BOF record starts
+};
+
+// One cell that holds a value, as its record gave it.
+struct Cell
+{
+    enum Kind : quint8 { Number, Text, Boolean, Error };
+    quint16 row;
+    quint8 column;
+    Kind kind;
+    quint16 xf;
+    double number; // the number, the boolean or the error code
+    int text; // index of the text
+};
+
+bool readBof(BiffRecordReader &records, quint16 substream)
+{
+    quint16 version = 0;
+    quint16 type = 0;
+    return records.next() && is(records.type(), Record::Bof) && records.u16(&version)
+        && records.u16(&type) && version == Biff::Biff8Version && type == substream;
+}
+
+bool readStrings(BiffRecordReader &records, QVector<QString> *strings)
+{
+    quint32 total = 0;
+    quint32 unique = 0;
+    if (!records.u32(&total) || !records.u32(&unique))
+        return false;
+    // Every string takes at least three bytes: a damaged count cannot reserve much.
+    strings->reserve(int(std::min<qint64>(unique, records.remaining() / 3)));
+    for (quint32 i = 0; i < unique; ++i) {
+        QString text;
+        if (!records.unicodeString(&text))
+            return false;
+        strings->append(text);
+    }
+    return true;
+}
+
+bool readGlobalRecord(BiffRecordReader &records, Globals *globals)
+{
+    switch (Record(records.type())) {
+    case Record::FilePass:
+        return false; // encrypted: protected by a password
+    case Record::DateMode: {
+        quint16 from1904 = 0;
+        if (!records.u16(&from1904))
+            return false;
+        globals->dateSystem = from1904 == 1 ? DateSystem::From1904 : DateSystem::From1900;
+        return true;
+    }
+    case Record::Format: {
+        quint16 id = 0;
+        QString format;
+        if (!records.u16(&id) || !records.unicodeString(&format))
+            return false;
+        globals->formats.insert(id, ExcelDate::formatKind(format));
+        return true;
+    }
+    case Record::Xf: {
+        quint16 font = 0;
+        quint16 format = 0;
+        if (!records.u16(&font) || !records.u16(&format))
+            return false;
+        globals->xfFormats.append(format);
+        return true;
+    }
+    case Record::BoundSheet: {
+        quint32 offset = 0;
+        quint8 state = 0;
+        quint8 type = 0;
+        if (!records.u32(&offset) || !records.u8(&state) || !records.u8(&type))
+            return false;
+        const bool visible = (state & 0x03) == 0;
+        const bool worksheet = type == 0;
+        if (globals->sheetOffset < 0 && visible && worksheet)
+            globals->sheetOffset = offset;
+        return true;
+    }
+    case Record::Sst:
+        return readStrings(records, &globals->strings);
+    default:
+        return true;
+    }
+}
+
+bool readGlobals(const QByteArray &stream, Globals *globals)
+{
+    BiffRecordReader records(stream);
+    if (!readBof(records, Biff::GlobalsSubstream))
+        return false;
+    while (records.next()) {
+        if (is(records.type(), Record::Eof))
+            return globals->sheetOffset >= 0;
+        if (!readGlobalRecord(records, globals))
+            return false;
+    }
+    return false;
+}
+
+// Decodes an RK number: a 30-bit integer or the upper 30 bits of a double, maybe times 100.
+double rkValue(quint32 rk)
+{
+    double value = 0.0;
+    if (rk & 0x02) {
+        value = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFC) << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return rk & 0x01 ? value / 100.0 : value;
+}
+
+// Whether a cell record has the size its kind gives it. Another size means a damaged length, or
+// that the reading has lost its step.
+bool hasItsSize(Record type, qint64 size)
+{
+    switch (type) {
+    case Record::Number:
+    case Record::Dimensions:
+        return size == 14;
+    case Record::Rk:
+    case Record::LabelSst:
+        return size == 10;
+    case Record::BoolErr:
+        return size == 8;
+    case Record::Blank:
+        return size == 6;
+    case Record::MulRk:
+        return size >= 12 && (size - 6) % 6 == 0;
+    case Record::MulBlank:
+        return size >= 8 && size % 2 == 0;
+    case Record::Formula:
+        return size >= 22;
+    default:
+        return true;
+    }
+}
+
+// Not null: an empty text is a value, unlike an empty cell.
+QString emptyText()
+{
+    return QString(0, Qt::Uninitialized);
+}
+
+QString errorText(int code)
+{
+    switch (code) {
+    case 0x00:
+        return QStringLiteral("#NULL!");
+    case 0x07:
+        return QStringLiteral("#DIV/0!");
+    case 0x0F:
+        return QStringLiteral("#VALUE!");
+    case 0x17:
+        return QStringLiteral("#REF!");
+    case 0x1D:
+        return QStringLiteral("#NAME?");
+    case 0x24:
+        return QStringLiteral("#NUM!");
+    default:
+        return QStringLiteral("#N/A");
+    }
+}
+
+// The cells of one worksheet substream.
+class SheetReader
+{
+public:
+    explicit SheetReader(const Globals &globals)
+        : m_texts(globals.strings)
+        , m_sharedStrings(globals.strings.size())
+    { }
+
+    bool read(const QByteArray &stream, qint64 offset)
+    {
+        BiffRecordReader records(stream, offset);
+        if (!readBof(records, Biff::WorksheetSubstream))
+            return false;
+        // Room for one cell per 14 bytes, the size of most cell records.
+        m_cells.reserve(int((stream.size() - offset) / 14));
+        // Embedded charts bring substreams of their own, from BOF to EOF.
+        int nested = 0;
+        while (records.next()) {
+            if (is(records.type(), Record::Bof)) {
+                ++nested;
+            } else if (is(records.type(), Record::Eof)) {
+                if (nested == 0)
+                    return true;
+                --nested;
+            } else if (nested == 0 && !readRecord(records)) {
+                return false;
+            }
+        }
+        return false;
+    }
+
+    const QVector<Cell> &cells() const { return m_cells; }
+    const QVector<QString> &texts() const { return m_texts; }
+
+private:
+    bool readRecord(BiffRecordReader &records)
+    {
+        const auto type = Record(records.type());
+        if (!hasItsSize(type, records.remaining()))
+            return false;
+        if (type == Record::String)
+            return readFormulaString(records);
+        quint16 row = 0;
+        quint16 column = 0;
+        quint16 xf = 0;
+        switch (type) {
+        case Record::LabelSst: {
+            quint32 index = 0;
+            return readPosition(records, &row, &column, &xf) && records.u32(&index)
+                && index < quint32(m_sharedStrings)
+                && add(row, column, xf, Cell::Text, 0, int(index));
+        }
+        case Record::Label:
+        case Record::RString: {
+            QString text;
+            return readPosition(records, &row, &column, &xf) && records.unicodeString(&text)
+                && addText(row, column, xf, text);
+        }
+        case Record::Number: {
+            double number = 0.0;
+            return readPosition(records, &row, &column, &xf) && records.f64(&number)
+                && add(row, column, xf, Cell::Number, number);
+        }
+        case Record::Rk: {
+            quint32 rk = 0;
+            return readPosition(records, &row, &column, &xf) && records.u32(&rk)
+                && add(row, column, xf, Cell::Number, rkValue(rk));
+        }
+        case Record::MulRk:
+            return readMulRk(records);
+        case Record::Formula:
+            return readFormula(records);
+        case Record::BoolErr: {
+            quint8 value = 0;
+            quint8 isError = 0;
+            return readPosition(records, &row, &column, &xf) && records.u8(&value)
+                && records.u8(&isError)
+                && add(row, column, xf, isError ? Cell::Error : Cell::Boolean, value);
+        }
+        default:
+            return true;
+        }
+    }
+
+    static bool readPosition(BiffRecordReader &records, quint16 *row, quint16 *column, quint16 *xf)
+    {
+        return records.u16(row) && records.u16(column) && records.u16(xf);
+    }
+
+    bool add(quint16 row, quint16 column, quint16 xf, Cell::Kind kind, double number, int text = -1)
+    {
+        m_pendingString = -1;
+        if (column >= Biff::MaxColumns)
+            return false;
+        m_cells.append({row, quint8(column), kind, xf, number, text});
+        return true;
+    }
+
+    bool addText(quint16 row, quint16 column, quint16 xf, const QString &text)
+    {
+        m_texts.append(text);
+        return add(row, column, xf, Cell::Text, 0, m_texts.size() - 1);
+    }
+
+    // Row, first column, then a cell format and an RK number per column, then the last column.
+    bool readMulRk(BiffRecordReader &records)
+    {
+        quint16 row = 0;
+        quint16 column = 0;
+        if (!records.u16(&row) || !records.u16(&column))
+            return false;
+        const qint64 count = (records.remaining() - 2) / 6;
+        for (qint64 i = 0; i < count; ++i) {
+            quint16 xf = 0;
+            quint32 rk = 0;
+            if (!records.u16(&xf) || !records.u32(&rk)
+                || !add(row, quint16(std::min<qint64>(column + i, Biff::MaxColumns)), xf,
+                    Cell::Number, rkValue(rk)))
+                return false;
+        }
+        return true;
+    }
+
+    // The formula's cached result: a number, or a kind marked by 0xFFFF in the top two bytes.
+    bool readFormula(BiffRecordReader &records)
+    {
+        quint16 row = 0;
+        quint16 column = 0;
+        quint16 xf = 0;
+        double number = 0.0;
+        if (!readPosition(records, &row, &column, &xf) || !records.f64(&number))
+            return false;
+        quint64 bits;
+        std::memcpy(&bits, &number, sizeof bits);
+        if (bits >> 48 != 0xFFFF)
+            return add(row, column, xf, Cell::Number, number);
+        const auto value = quint8(bits >> 16);
+        switch (quint8(bits)) {
+        case 0: // a text, in the STRING record that follows
+            if (!addText(row, column, xf, emptyText()))
+                return false;
+            m_pendingString = m_texts.size() - 1;
+            return true;
+        case 1:
+            return add(row, column, xf, Cell::Boolean, value);
+        case 2:
+            return add(row, column, xf, Cell::Error, value);
+        case 3:
+            return addText(row, column, xf, emptyText());
+        default:
+            return true;
+        }
+    }
+
+    bool readFormulaString(BiffRecordReader &records)
+    {
+        if (m_pendingString < 0)
+            return true;
+        const int text = m_pendingString;
+        m_pendingString = -1;
+        return records.unicodeString(&m_texts[text]);
+    }
+
+    QVector<Cell> m_cells;
+    QVector<QString> m_texts;
+    int m_sharedStrings;
+    int m_pendingString = -1;
+};
+
+// Lays the cells out as rows of the used range.
+class UsedRange
+{
+public:
+    UsedRange(const Globals &globals, const SheetReader &sheet)
+        : m_globals(globals)
+        , m_sheet(sheet)
+    {
+        m_xfKinds.reserve(globals.xfFormats.size());
+        for (const quint16 format : globals.xfFormats) {
+            const auto own = globals.formats.constFind(format);
+            m_xfKinds.append(
+                own != globals.formats.cend() ? own.value() : ExcelDate::builtInFormatKind(format));
+        }
+    }
+
+    bool layOut(QList<QVariantList> *rows) const
+    {
+        const QVector<Cell> &cells = m_sheet.cells();
+        if (cells.isEmpty())
+            return true;
+        int top = Biff::MaxRows;
+        int bottom = -1;
+        int left = Biff::MaxColumns;
+        int right = -1;
+        for (const Cell &cell : cells) {
+            top = std::min(top, int(cell.row));
+            bottom = std::max(bottom, int(cell.row));
+            left = std::min(left, int(cell.column));
+            right = std::max(right, int(cell.column));
+        }
+        const int height = bottom - top + 1;
+        const int width = right - left + 1;
+        const qint64 area = qint64(height) * width;
+        if (area > DenseLayoutCells && area > qint64(cells.size()) * SparseFactor)
+            return false;
+        // Where a cell is given twice, the later record wins.
+        QVector<int> cellIndex(int(area), -1);
+        for (int i = 0; i < cells.size(); ++i)
+            cellIndex[(cells.at(i).row - top) * width + cells.at(i).column - left] = i;
+        rows->reserve(height);
+        for (int row = 0; row < height; ++row) {
+            QVariantList values;
+            values.reserve(width);
+            for (int column = 0; column < width; ++column) {
+                const int cell = cellIndex.at(row * width + column);
+                values.append(cell < 0 ? QVariant() : value(cells.at(cell)));
+            }
+            rows->append(values);
+        }
+        return true;
+    }
+
+private:
+    QVariant value(const Cell &cell) const
+    {
+        switch (cell.kind) {
+        case Cell::Text:
+            return m_sheet.texts().at(cell.text);
+        case Cell::Boolean:
+            return cell.number != 0.0;
+        case Cell::Error:
+            return errorText(int(cell.number));
+        case Cell::Number:
+            break;
+        }
+        const FormatKind kind
+            = cell.xf < m_xfKinds.size() ? m_xfKinds.at(cell.xf) : FormatKind::Number;
+        if (kind == FormatKind::Number)
+            return cell.number;
+        // A time alone stays on the day before the 1900 system's first day, whatever the
+        // workbook's date system.
+        const bool timeAlone = kind == FormatKind::TimeOfDay && cell.number < 1.0;
+        const QDateTime dateTime = ExcelDate::dateTime(
+            cell.number, timeAlone ? DateSystem::From1900 : m_globals.dateSystem);
+        return dateTime.isValid() ? QVariant(dateTime) : QVariant(cell.number);
+    }
+
+    const Globals &m_globals;
+    const SheetReader &m_sheet;
+    QVector<FormatKind> m_xfKinds;
+};
+} // namespace
+
+bool XlsReader::readFirstSheet(const QString &fileName, QList<QVariantList> *rows)
+{
+    rows->clear();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileSize)
+        return false;
+    return readFirstSheetOf(file.readAll(), rows);
+}
+
+bool XlsReader::readFirstSheetOf(const QByteArray &file, QList<QVariantList> *rows)
+{
+    rows->clear();
+    QByteArray stream;
+    Globals globals;
+    if (!CompoundFile::readWorkbook(file, &stream) || !readGlobals(stream, &globals))
+        return false;
+    SheetReader sheet(globals);
+    if (!sheet.read(stream, globals.sheetOffset) || !UsedRange(globals, sheet).layOut(rows)) {
+        rows->clear();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,34 @@
+#ifndef XLSREADER_H
+#define XLSREADER_H
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+// Reads the first worksheet of Excel 97-2003 (.xls, BIFF8) workbooks.
+//
+// We read them ourselves, with the writer's compound-file and record code, rather than through
+// FreeXL: FreeXL turns every date cell into text by walking day by day from 1900, which takes
+// over two seconds for a sheet of 65,535 dated rows; it trusts the record lengths of the file, so
+// that one damaged byte made it crash (it had to run in a child process); and it misread texts
+// that run over several CONTINUE records. Every length here is checked against the data it
+// claims, so that any bytes end in a result or in false.
+namespace XlsReader {
+
+// The used range of the first worksheet in the sheet order that is visible (chart sheets and
+// hidden sheets are passed over): from its first to its last row and column that hold a value,
+// as rows of cell values: numbers as double, texts as QString, date-time, date and time cells as
+// QDateTime (a time alone on 1899-12-30), booleans as bool, error values as their text ("#N/A"),
+// empty cells as null variants. False when the file cannot be read as a workbook: no BIFF8
+// workbook, password protected, or damaged; and when a used range of over a million cells holds
+// values in fewer than one in 64 of them, which no table needs and which would take more memory
+// than a tiny file should make us spend.
+bool readFirstSheet(const QString &fileName, QList<QVariantList> *rows);
+
+// The same for the contents of a file.
+bool readFirstSheetOf(const QByteArray &file, QList<QVariantList> *rows);
+
+} // namespace XlsReader
+
+#endif // XLSREADER_H
