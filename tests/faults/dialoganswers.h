@@ -1,7 +1,10 @@
 #ifndef DIALOGANSWERS_H
 #define DIALOGANSWERS_H
 
-// Answers the modal dialogs a window command opens, in turn.
+// Answers the modal dialogs a window command opens, in turn. Unlike WindowTest::answerInTurn,
+// the answers end with the object: an answer for a message box that never comes (a picture
+// export says nothing) cannot catch the next test's first dialog. And a file is taken as it is,
+// so that a folder can be chosen where the file should be.
 
 #include <QApplication>
 #include <QDialog>

@@ -1,17 +1,89 @@
-// Arbitrary worksheet rows through the second half of the import (importroad.h). fuzz_workbook
-// comes there through the reader, and most of its inputs end there; this target tries the rows
-// themselves.
+// Arbitrary worksheet rows through the second half of the import: the conversion into the
+// readings of a new item, its statistics, and the views the window shows the item in (every cell
+// of the reading table, the histogram and the trend chart, painted). fuzz_workbook reaches the
+// conversion through the reader, where most of its inputs end.
 //
 // The input is text: rows on lines, cells separated by tabs, each cell one letter for its type
 // and then its value: "n" a number, "t" a text, "d" a date-time as "yyyy-MM-dd hh:mm:ss", "e"
 // an empty cell. The seeds are the used ranges of real workbooks written this way.
-#include "tests/fuzz/importroad.h"
+#include "charts/dmmchart.h"
+#include "charts/histogram.h"
+#include "device/dmmdata.h"
+#include "export/importrows.h"
+#include "items/datamodel.h"
+#include "items/itemdata.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <cstdint>
+#include <limits>
 
 namespace {
+
+// The window's histogram classes.
+QList<HistogramRange *> histogramRanges()
+{
+    static HistogramRange ranges[]
+        = {{std::numeric_limits<double>::lowest(), 0}, {0, 200}, {200, 400}, {400, 600}, {600, 800},
+            {800, 1000}, {1000, 1250}, {1250, std::numeric_limits<double>::max()}};
+    QList<HistogramRange *> list;
+    for (HistogramRange &range : ranges)
+        list.append(&range);
+    return list;
+}
+
+void importRows(const QList<QVariantList> &rows)
+{
+    static Histogram *histogram = [] {
+        auto *widget = new Histogram;
+        widget->setRanges(histogramRanges());
+        widget->resize(400, 300);
+        return widget;
+    }();
+    static DMMChart *chart = [] {
+        auto *widget = new DMMChart;
+        widget->resize(400, 300);
+        return widget;
+    }();
+
+    ItemData item(QStringLiteral("Import1"), ItemData::ImportData);
+    item.setUnit(ItemData::micrometre());
+    const bool converted = ImportRows::appendReadings(&item, rows);
+    const QList<DmmData *> readings = item.readings();
+    if (converted && readings.size() != qMax(0, rows.size() - 1))
+        qFatal("%d readings from %d rows", readings.size(), rows.size());
+    if (!readings.isEmpty())
+        item.setUnit(readings.last()->unit());
+    item.updateStatistics();
+
+    DataModel model;
+    model.setReadings(readings);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        for (int column = 0; column < model.columnCount(); ++column)
+            model.index(row, column).data();
+    }
+    const bool um = item.isMicrometre();
+    QList<double> values;
+    QList<ChartPoint *> points;
+    for (const DmmData *reading : readings) {
+        const double value = um ? reading->valueUm() : reading->valueMil();
+        values.append(value);
+        points.append(new ChartPoint(
+            value, um ? reading->textUm() : reading->textMil(), reading->time(), QVariant()));
+    }
+    histogram->clear();
+    histogram->setDecimals(um ? 1 : 2);
+    histogram->addValues(values);
+    histogram->grab();
+    chart->clear();
+    chart->setDecimals(um ? 1 : 2);
+    chart->addPoints(points, 0);
+    chart->grab();
+    // The views let go of the readings before the item deletes them.
+    model.clear();
+    histogram->clear();
+    chart->clear();
+}
 
 QVariant cell(const QByteArray &field)
 {
@@ -49,6 +121,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             row.append(cell(field));
         rows.append(row);
     }
-    ImportRoad::importRows(rows);
+    importRows(rows);
     return 0;
 }
