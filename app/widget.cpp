@@ -5,6 +5,7 @@
 #include "charts/dmmchart.h"
 #include "charts/histogram.h"
 #include "device/gaugeinterfaces.h"
+#include "export/filechoice.h"
 #include "items/datamodel.h"
 #include "items/rowheaderview.h"
 #include "items/tvitemmodel.h"
@@ -90,6 +91,7 @@ bool Widget::loadPlugins()
 void Widget::initObj()
 {
     dataModel = new DataModel;
+    fileChoice = new FileChoice(this);
     histogram = ui->Histogram1;
     histogram->setMargins(QMargins(30, 20, 20, 30));
 

@@ -1,58 +1,104 @@
-// The main window's workbook export and import.
+// The main window's workbook export and import: .xls, .xlsx and CSV files.
 #include "app/widget.h"
 #include "ui_widget.h"
 
 #include "device/dmmdata.h"
+#include "export/csvtablewriter.h"
+#include "export/filechoice.h"
 #include "export/importrows.h"
+#include "export/readingtable.h"
+#include "export/tableimport.h"
 #include "export/tablesheet.h"
 #include "export/workbook.h"
+#include "export/xlsxtablewriter.h"
 #include "items/datamodel.h"
 #include "items/tvitemmodel.h"
 
 #include <QDir>
-#include <QFileDialog>
+#include <QLocale>
 #include <QMessageBox>
+
+namespace {
+// As QMessageBox::information shows it, with the reason below the text when there is one.
+void inform(QWidget *parent, const QString &text, const QString &reason = QString())
+{
+    QMessageBox box(QMessageBox::Information, QString(), text, QMessageBox::Ok, parent);
+    box.setInformativeText(reason);
+    box.exec();
+}
+} // namespace
 
 void Widget::exportExcel()
 {
-    const QString fileName = QFileDialog::getSaveFileName(this,
-        tr("Export the datas to a excel file."), QString(), QStringLiteral("Excel File(*.xls)"));
+    QString filter = TableFormat::filter(TableFormat::Format::Xls);
+    const QString fileName = fileChoice->saveFileName(this, tr("Export the datas to a excel file."),
+        activeItem ? activeItem->name() : QString(), TableFormat::saveFilters(), &filter);
     if (fileName.isEmpty())
         return;
-    if (!Workbook::isAvailable()) {
-        QMessageBox::information(this, QString(),
-            tr("The datas is exported failed, your computer may not have installed excel."));
+    const TableFormat::Format format = TableFormat::ofFilter(filter);
+    if (format == TableFormat::Format::Xls && !Workbook::isAvailable()) {
+        inform(
+            this, tr("The datas is exported failed, your computer may not have installed excel."));
         return;
     }
 
-    Workbook book;
-    const bool saved = TableSheet::fill(book.firstSheet(), *dataModel)
-        && book.saveAs(QDir::toNativeSeparators(fileName));
-    QMessageBox::information(this, QString(),
-        saved ? tr("The datas is exported successfully.") : tr("The datas is exported failed."));
+    const int readings = dataModel->rowCount();
+    const QLocale locale;
+    QString reason;
+    bool saved = false;
+    switch (format) {
+    case TableFormat::Format::Xls:
+        if (readings > Worksheet::MaxRows - 1) {
+            reason = tr("An .xls file holds at most %1 readings, this item has %2. Save it as "
+                        ".xlsx or CSV, which hold more.")
+                         .arg(locale.toString(Worksheet::MaxRows - 1), locale.toString(readings));
+        } else {
+            Workbook book;
+            saved = TableSheet::fill(book.firstSheet(), *dataModel)
+                && book.saveAs(QDir::toNativeSeparators(fileName));
+        }
+        break;
+    case TableFormat::Format::Xlsx:
+        if (readings > XlsxTableWriter::MaxReadings) {
+            reason = tr("An .xlsx file holds at most %1 readings, this item has %2. Save it as "
+                        "CSV, which holds more.")
+                         .arg(locale.toString(XlsxTableWriter::MaxReadings),
+                             locale.toString(readings));
+        } else {
+            saved = XlsxTableWriter::write(ReadingTable::of(activeItem), fileName);
+        }
+        break;
+    case TableFormat::Format::Csv:
+        saved = CsvTableWriter::save(ReadingTable::of(activeItem), fileName);
+        break;
+    }
+    inform(this,
+        saved ? tr("The datas is exported successfully.") : tr("The datas is exported failed."),
+        reason);
 }
 
 void Widget::importExcel()
 {
-    const QString fileName = QFileDialog::getOpenFileName(this,
-        tr("Import the datas from a excel file."), QString(), QStringLiteral("Excel File(*.xls)"));
+    const QString fileName = fileChoice->openFileName(
+        this, tr("Import the datas from a excel file."), TableFormat::importFilters());
     if (fileName.isEmpty())
         return;
-    if (!Workbook::isAvailable()) {
-        QMessageBox::information(this, QString(),
-            tr("The datas is imported failed, your computer may not have installed excel."));
+    const TableFormat::Format format = TableImport::formatOf(fileName);
+    if (format == TableFormat::Format::Xls && !Workbook::isAvailable()) {
+        inform(
+            this, tr("The datas is imported failed, your computer may not have installed excel."));
         return;
     }
 
     ui->tvItems->setEnabled(false);
-    Workbook book;
-    if (!book.open(fileName)) {
+    const TableImport::Result file = TableImport::read(fileName, format);
+    if (!file.opened) {
         ui->tvItems->setEnabled(true);
-        QMessageBox::information(this, QString(), tr("The datas is imported failed."));
+        inform(this, tr("The datas is imported failed."));
         return;
     }
     newItem(ImportRows::itemName(*itemModel), ItemData::ImportData);
-    const bool converted = ImportRows::appendReadings(activeItem, book.usedRangeValues());
+    const bool converted = ImportRows::appendReadings(activeItem, file.rows);
     ui->tvItems->setEnabled(true);
 
     const QList<DmmData *> readings = activeItem->readings();
@@ -60,7 +106,11 @@ void Widget::importExcel()
         activeItem->setUnit(readings.last()->unit());
     activeItem->updateStatistics();
     refreshItemViews();
-    QMessageBox::information(this, QString(),
-        converted ? tr("The datas is imported successfully.")
-                  : tr("The datas is imported failed."));
+    const bool whole = converted && file.failedLine == 0;
+    inform(this,
+        whole ? tr("The datas is imported successfully.") : tr("The datas is imported failed."),
+        converted && file.failedLine > 0
+            ? tr("Line %1 of the file cannot be read; the rows before it were imported.")
+                  .arg(file.failedLine)
+            : QString());
 }
