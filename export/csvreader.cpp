@@ -1,7 +1,9 @@
 #include "export/csvreader.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <charconv>
+#include <limits>
 
 namespace {
 int digitsAt(const char *text, int count)
@@ -40,18 +42,22 @@ bool parseClock(const char *text, int size, QTime *clock)
     return clock->isValid();
 }
 
-// ISO 8601 ("2024-03-05T08:07:09.123", or with a blank for the "T") or "05.03.2024 08:07:09".
+// ISO 8601 ("2024-03-05T08:07:09.123", or with a blank for the "T") or "05.03.2024 08:07:09"; a
+// date alone is its midnight.
 QVariant dateTime(const char *text, int size)
 {
-    if (size < 16 || text[10] != (text[10] == 'T' ? 'T' : ' '))
+    if (size < 10)
         return QVariant();
     QDate date;
     if (text[4] == '-' && text[7] == '-')
         date = QDate(digitsAt(text, 4), digitsAt(text + 5, 2), digitsAt(text + 8, 2));
-    else if (text[2] == '.' && text[5] == '.' && text[10] == ' ')
+    else if (text[2] == '.' && text[5] == '.')
         date = QDate(digitsAt(text + 6, 4), digitsAt(text + 3, 2), digitsAt(text, 2));
-    QTime clock;
-    if (!date.isValid() || !parseClock(text + 11, size - 11, &clock))
+    if (!date.isValid())
+        return QVariant();
+    QTime clock(0, 0);
+    if (size > 10
+        && ((text[10] != 'T' && text[10] != ' ') || !parseClock(text + 11, size - 11, &clock)))
         return QVariant();
     return QDateTime(date, clock);
 }
@@ -94,6 +100,45 @@ QVariant cellValue(const QByteArray &field, bool quoted, bool decimalComma)
     return QString::fromUtf8(field);
 }
 
+// Like a worksheet's used range: from the first to the last row and column that hold a value,
+// every row as wide as the widest.
+void cropToUsedRange(QList<QVariantList> *rows)
+{
+    int top = -1, bottom = -1, left = std::numeric_limits<int>::max(), right = -1;
+    for (int row = 0; row < rows->size(); ++row) {
+        const QVariantList &cells = rows->at(row);
+        for (int column = 0; column < cells.size(); ++column) {
+            if (cells.at(column).isNull())
+                continue;
+            if (top < 0)
+                top = row;
+            bottom = row;
+            left = std::min(left, column);
+            right = std::max(right, column);
+        }
+    }
+    if (top < 0) {
+        rows->clear();
+        return;
+    }
+    rows->erase(rows->begin() + bottom + 1, rows->end());
+    rows->erase(rows->begin(), rows->begin() + top);
+    const int width = right - left + 1;
+    for (QVariantList &cells : *rows) {
+        cells.erase(cells.begin(), cells.begin() + std::min(left, int(cells.size())));
+        while (cells.size() < width)
+            cells.append(QVariant());
+        cells.erase(cells.begin() + width, cells.end());
+    }
+}
+
+CsvReader::Result failed(CsvReader::Result *result, int line)
+{
+    result->failedLine = line;
+    cropToUsedRange(&result->rows);
+    return *result;
+}
+
 char separatorOf(const QByteArray &file, int from)
 {
     int commas = 0;
@@ -124,8 +169,6 @@ CsvReader::Result CsvReader::read(const QByteArray &file)
     const int size = file.size();
 
     int line = 1;
-    int width = 0;
-    int lastFilled = 0;
     int at = start;
     QByteArray field;
     while (at < size) {
@@ -140,8 +183,7 @@ CsvReader::Result CsvReader::read(const QByteArray &file)
                 ++at;
                 for (;;) {
                     if (at >= size) {
-                        result.failedLine = recordLine;
-                        return result;
+                        return failed(&result, recordLine);
                     }
                     const char c = data[at++];
                     if (c == '"') {
@@ -163,8 +205,7 @@ CsvReader::Result CsvReader::read(const QByteArray &file)
                     ++at;
                 // A quote inside an unquoted field has no meaning in the format.
                 if (at < size && data[at] == '"') {
-                    result.failedLine = recordLine;
-                    return result;
+                    return failed(&result, recordLine);
                 }
                 field.append(data + begin, at - begin);
             }
@@ -182,21 +223,11 @@ CsvReader::Result CsvReader::read(const QByteArray &file)
                 endOfRecord = true;
             } else {
                 // Text after a closing quote.
-                result.failedLine = recordLine;
-                return result;
+                return failed(&result, recordLine);
             }
         }
-        const bool blank = row.size() == 1 && row.at(0).isNull();
-        width = std::max(width, int(row.size()));
         result.rows.append(row);
-        if (!blank)
-            lastFilled = result.rows.size();
     }
-    // Blank lines at the end are no records.
-    result.rows.erase(result.rows.begin() + lastFilled, result.rows.end());
-    for (QVariantList &row : result.rows) {
-        while (row.size() < width)
-            row.append(QVariant());
-    }
+    cropToUsedRange(&result.rows);
     return result;
 }

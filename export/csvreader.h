@@ -14,9 +14,10 @@ namespace CsvReader {
 
 struct Result
 {
-    // Padded with null variants to the widest row, like a worksheet's used range: numbers as
-    // double, date-times ("yyyy-MM-dd hh:mm:ss" or with a "T", with or without milliseconds;
-    // "dd.MM.yyyy hh:mm:ss") as QDateTime, empty fields as null variants, other fields as text.
+    // The used range, as a worksheet's: from the first to the last row and column holding a
+    // value, each row as wide. Numbers as double; date-times ("yyyy-MM-dd hh:mm:ss" or with a
+    // "T", with or without milliseconds, or "dd.MM.yyyy hh:mm:ss"; a date alone is its midnight)
+    // as QDateTime; empty fields as null variants; other fields as text.
     QList<QVariantList> rows;
     // 0 when the whole file was read; otherwise the line (from 1) of the record that could not be
     // read, and `rows` holds the records before it.
@@ -25,7 +26,7 @@ struct Result
 
 // UTF-8 with or without a byte order mark. Fields are separated by commas, or by semicolons
 // when the first record holds more of those; with semicolons a decimal comma is what makes a
-// number. Blank lines at the end are left out.
+// number.
 Result read(const QByteArray &file);
 
 } // namespace CsvReader
