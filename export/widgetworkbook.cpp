@@ -18,16 +18,6 @@
 #include <QLocale>
 #include <QMessageBox>
 
-namespace {
-// As QMessageBox::information shows it, with the reason below the text when there is one.
-void inform(QWidget *parent, const QString &text, const QString &reason = QString())
-{
-    QMessageBox box(QMessageBox::Information, QString(), text, QMessageBox::Ok, parent);
-    box.setInformativeText(reason);
-    box.exec();
-}
-} // namespace
-
 void Widget::exportExcel()
 {
     QString filter = TableFormat::filter(TableFormat::Format::Xls);
@@ -37,8 +27,8 @@ void Widget::exportExcel()
         return;
     const TableFormat::Format format = TableFormat::ofFilter(filter);
     if (format == TableFormat::Format::Xls && !Workbook::isAvailable()) {
-        inform(
-            this, tr("The datas is exported failed, your computer may not have installed excel."));
+        QMessageBox::information(this, QString(),
+            tr("The datas is exported failed, your computer may not have installed excel."));
         return;
     }
 
@@ -72,9 +62,11 @@ void Widget::exportExcel()
         saved = CsvTableWriter::save(ReadingTable::of(activeItem), fileName);
         break;
     }
-    inform(this,
-        saved ? tr("The datas is exported successfully.") : tr("The datas is exported failed."),
-        reason);
+    // The reason, when there is one, goes below the message's own text.
+    QMessageBox::information(this, QString(),
+        saved ? tr("The datas is exported successfully.")
+              : tr("The datas is exported failed.")
+                + (reason.isEmpty() ? QString() : QLatin1Char('\n') + reason));
 }
 
 void Widget::importExcel()
@@ -85,8 +77,8 @@ void Widget::importExcel()
         return;
     const TableFormat::Format format = TableImport::formatOf(fileName);
     if (format == TableFormat::Format::Xls && !Workbook::isAvailable()) {
-        inform(
-            this, tr("The datas is imported failed, your computer may not have installed excel."));
+        QMessageBox::information(this, QString(),
+            tr("The datas is imported failed, your computer may not have installed excel."));
         return;
     }
 
@@ -94,23 +86,30 @@ void Widget::importExcel()
     const TableImport::Result file = TableImport::read(fileName, format);
     if (!file.opened) {
         ui->tvItems->setEnabled(true);
-        inform(this, tr("The datas is imported failed."));
+        QMessageBox::information(this, QString(), tr("The datas is imported failed."));
         return;
     }
-    newItem(ImportRows::itemName(*itemModel), ItemData::ImportData);
-    const bool converted = ImportRows::appendReadings(activeItem, file.rows);
+    // Converted before the item is made, so that a sheet without a reading leaves no empty item.
+    QString problem;
+    const QList<DmmData *> readings = ImportRows::toReadings(file.rows, &problem);
     ui->tvItems->setEnabled(true);
+    if (problem.isEmpty() && file.failedLine > 0)
+        problem = tr("Line %1 of the file cannot be read.").arg(file.failedLine);
+    if (readings.isEmpty()) {
+        if (problem.isEmpty())
+            problem = tr("The sheet holds no reading.");
+        QMessageBox::information(
+            this, QString(), tr("The datas is imported failed.") + QLatin1Char('\n') + problem);
+        return;
+    }
 
-    const QList<DmmData *> readings = activeItem->readings();
-    if (!readings.isEmpty())
-        activeItem->setUnit(readings.last()->unit());
+    newItem(ImportRows::itemName(*itemModel), ItemData::ImportData);
+    for (DmmData *reading : readings)
+        activeItem->appendReading(reading, false);
+    activeItem->setUnit(readings.last()->unit());
     activeItem->updateStatistics();
     refreshItemViews();
-    const bool whole = converted && file.failedLine == 0;
-    inform(this,
-        whole ? tr("The datas is imported successfully.") : tr("The datas is imported failed."),
-        converted && file.failedLine > 0
-            ? tr("Line %1 of the file cannot be read; the rows before it were imported.")
-                  .arg(file.failedLine)
-            : QString());
+    QMessageBox::information(this, QString(),
+        problem.isEmpty() ? tr("The datas is imported successfully.")
+                          : tr("The datas is imported failed.") + QLatin1Char('\n') + problem);
 }
