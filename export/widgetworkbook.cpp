@@ -36,8 +36,12 @@ void Widget::importExcel()
 {
     const QString fileName = QFileDialog::getOpenFileName(this,
         tr("Import the datas from a excel file."), QString(), QStringLiteral("Excel File(*.xls)"));
-    if (fileName.isEmpty())
-        return;
+    if (!fileName.isEmpty())
+        importWorkbook(fileName);
+}
+
+void Widget::importWorkbook(const QString &fileName)
+{
     if (!Workbook::isAvailable()) {
         QMessageBox::information(this, QString(),
             tr("The datas is imported failed, your computer may not have installed excel."));
