@@ -73,8 +73,12 @@ void Widget::importExcel()
 {
     const QString fileName = fileChoice->openFileName(
         this, tr("Import the datas from a excel file."), TableFormat::importFilters());
-    if (fileName.isEmpty())
-        return;
+    if (!fileName.isEmpty())
+        importWorkbook(fileName);
+}
+
+void Widget::importWorkbook(const QString &fileName)
+{
     const TableFormat::Format format = TableImport::formatOf(fileName);
     if (format == TableFormat::Format::Xls && !Workbook::isAvailable()) {
         QMessageBox::information(this, QString(),
