@@ -17,6 +17,9 @@ class Histogram;
 struct HistogramRange;
 class IDmm;
 class IMyDmm;
+class Job;
+class QLabel;
+class QMenu;
 class QStandardItem;
 class SerialDeviceInf;
 class SerialRS232VirInf;
@@ -35,6 +38,10 @@ class Widget : public QMainWindow
 public:
     explicit Widget(QWidget *parent = nullptr);
     ~Widget() override;
+
+    // Opens the job file at `path` in place of the current job. When it cannot be opened a
+    // message says why, nothing changes and the result is false.
+    bool openJob(const QString &path);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -78,6 +85,14 @@ private slots:
     void slotDmmDisplay(const DmmData *data);
     void slotStoreNum(int total, int num);
     void slotDisplayStore(const DmmData *data);
+    void slotJobNew();
+    void slotJobOpen();
+    void slotJobSaveAs();
+    void slotJobShowFolder();
+    void slotRecentJobsAboutToShow();
+    void slotJobStateChanged();
+    void slotJobWriteFailed(const QString &message);
+    void slotOfferUnfinishedJob();
 
 private:
     void buildItemTree();
@@ -91,6 +106,8 @@ private:
     void exportExcel();
     void importExcel();
     void exportPdf(const QString &scenePicture);
+    void initJob();
+    void replaceItems(const QList<ItemData *> &items, int activeRow);
 
     Ui::Widget *ui;
     IDmm *dmm = nullptr;
@@ -107,6 +124,9 @@ private:
     QList<ReportColumn> reportColumns;
     QString sceneFileName;
     QList<HistogramRange *> histogramRanges;
+    Job *job = nullptr;
+    QLabel *jobStatus = nullptr;
+    QMenu *recentJobsMenu = nullptr;
 };
 
 #endif // WIDGET_H

@@ -28,11 +28,28 @@ QString ItemData::micrometre()
     return QStringLiteral("\u03bcm");
 }
 
+void ItemData::setName(const QString &name)
+{
+    if (name == m_name)
+        return;
+    m_name = name;
+    emit nameChanged();
+}
+
+void ItemData::setUnit(const QString &unit)
+{
+    if (unit == m_unit)
+        return;
+    m_unit = unit;
+    emit unitChanged();
+}
+
 void ItemData::appendReading(DmmData *reading, bool update)
 {
     m_readings.append(reading);
     if (update)
         updateStatistics();
+    emit readingAppended();
 }
 
 void ItemData::clearReadings()
@@ -40,6 +57,7 @@ void ItemData::clearReadings()
     qDeleteAll(m_readings);
     m_readings.clear();
     *m_statistics = ItemStatistics();
+    emit readingsCleared();
 }
 
 void ItemData::updateStatistics()

@@ -30,9 +30,9 @@ public:
     ~ItemData() override;
 
     QString name() const { return m_name; }
-    void setName(const QString &name) { m_name = name; }
+    void setName(const QString &name);
     QString unit() const { return m_unit; }
-    void setUnit(const QString &unit) { m_unit = unit; }
+    void setUnit(const QString &unit);
     DataType dataType() const { return m_type; }
     QList<DmmData *> readings() const { return m_readings; }
     ItemStatistics *statistics() const { return m_statistics; }
@@ -47,6 +47,13 @@ public:
     // The micrometre unit text; anything else is mil.
     static QString micrometre();
     bool isMicrometre() const { return m_unit == micrometre(); }
+
+signals:
+    // What a job needs to keep the item on disk.
+    void readingAppended();
+    void readingsCleared();
+    void nameChanged();
+    void unitChanged();
 
 private:
     Q_DISABLE_COPY(ItemData)
