@@ -43,6 +43,9 @@ public:
     // message says why, nothing changes and the result is false.
     bool openJob(const QString &path);
 
+    // Opens a file named on the command line: a workbook is imported as by Import.
+    void openFile(const QString &fileName);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
@@ -102,9 +105,12 @@ private:
     ItemData *storeItem() const;
     ItemData *itemAt(const QModelIndex &index) const;
     void refreshItemViews();
+    void rebuildItemViews();
+    void showUnit(bool micrometre);
     void showStatistics();
     void exportExcel();
     void importExcel();
+    void importWorkbook(const QString &fileName);
     void exportPdf(const QString &scenePicture);
     void initJob();
     void replaceItems(const QList<ItemData *> &items, int activeRow);
