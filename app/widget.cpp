@@ -1,6 +1,7 @@
 #include "app/widget.h"
 #include "ui_widget.h"
 
+#include "app/displaypanel.h"
 #include "app/optiondialog.h"
 #include "charts/dmmchart.h"
 #include "charts/histogram.h"
@@ -156,6 +157,7 @@ void Widget::initWidget()
     histogram->setXAxisTitle(tr("Rate"));
 
     ui->listWidget->hide();
+    DisplayPanel::reserveRoom(ui->lcd, ui->widget_2);
 
     QWidget *spacer = new QWidget(ui->mainToolBar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
