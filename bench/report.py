@@ -19,6 +19,7 @@ BUDGETS = [
     (r"^(workbook_(write|read)|import_command)/65535", 1000.0, ""),
     (r"^pdf_report/", 5000.0, ""),
     (r"^startup", 500.0, ""),
+    (r"^job_open/", 500.0, "to the active item shown"),
 ]
 # Counters shown in the notes, with their labels.
 NOTES = [
@@ -27,6 +28,7 @@ NOTES = [
     ("bar_paints_per_s", "bar {:.1f} paints/s"),
     ("bar_gap_max_ms", "longest bar gap {:.0f} ms"),
     ("file_MB", "file {:.1f} MB"),
+    ("bytes_per_reading", "{:.0f} bytes a reading"),
 ]
 
 

@@ -194,7 +194,9 @@ void JobTestCase::readingsComeBackExactly()
     const QList<DmmData *> readings = reopened->items.at(2)->readings();
     QCOMPARE(readings.size(), 1);
     QVERIFY(JobTest::sameReading(readings.first(), original));
-    QCOMPARE(readings.first()->time().timeSpec(), Qt::LocalTime);
+    // The same local time as shown.
+    QCOMPARE(readings.first()->time().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")),
+        original->time().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")));
 }
 
 void JobTestCase::treeComesBack()
