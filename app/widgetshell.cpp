@@ -3,6 +3,7 @@
 #include "ui_widget.h"
 
 #include "app/settingsfile.h"
+#include "app/windowstate.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -33,7 +34,7 @@ void Widget::restoreSettings()
 {
     SettingsFile::load(settingsPath(),
         {[this](const QByteArray &geometry) { restoreGeometry(geometry); },
-            [this](const QByteArray &state) { restoreState(state, 0); },
+            [this](const QByteArray &state) { WindowState::restore(this, state); },
             [this](const QString &name) { sceneFileName = name; }});
 }
 
