@@ -1,7 +1,7 @@
 // Arbitrary options.xml content through the settings reader into the program's own window, as
 // it restores them on every show: the geometry, and the state once the check lets it through.
-// A state the check lets through must be one Qt takes whole; after it the window goes back to
-// the layout it was built with, so every input starts from the same window.
+// A state the check lets through must be one Qt takes whole. After each input the window goes
+// back to the place and layout it was built with, so every input starts from the same window.
 #include "app/settingsfile.h"
 #include "app/widget.h"
 #include "app/windowstate.h"
@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         w->show();
         return w;
     }();
-    static const QByteArray built = window->saveState();
+    static const QByteArray builtGeometry = window->saveGeometry();
+    static const QByteArray builtState = window->saveState();
     Q_UNUSED(app)
 
     QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
@@ -39,8 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                     return;
                 if (!window->restoreState(state))
                     std::abort();
-                window->restoreState(built);
             },
             [&sceneFileName](const QString &name) { sceneFileName = name; }});
+    window->restoreState(builtState);
+    window->restoreGeometry(builtGeometry);
     return 0;
 }
