@@ -11,6 +11,7 @@
 #include <QString>
 
 class DataModel;
+class FileChoice;
 class QAction;
 class DmmData;
 class Histogram;
@@ -106,6 +107,7 @@ private:
     ItemData *activeItem = nullptr;
     bool measuring = false;
     DataModel *dataModel = nullptr;
+    FileChoice *fileChoice = nullptr;
     TvItemModel *itemModel = nullptr;
     Histogram *histogram = nullptr;
     QStandardItem *liveGroup = nullptr;
