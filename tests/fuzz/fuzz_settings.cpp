@@ -42,7 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                     std::abort();
             },
             [&sceneFileName](const QString &name) { sceneFileName = name; }});
-    window->restoreState(builtState);
-    window->restoreGeometry(builtGeometry);
+    // Only what changed: every change lays the whole window out again.
+    if (window->saveState() != builtState)
+        window->restoreState(builtState);
+    if (window->saveGeometry() != builtGeometry)
+        window->restoreGeometry(builtGeometry);
     return 0;
 }
