@@ -22,7 +22,7 @@ and SIGHUP are passed on to the command. The emulator exits with the command's e
 
 The command sees GAUGE_EMULATOR_PID (the emulator's process id), GAUGE_EMULATOR_PORT (the
 device) and the gauge's settings: GAUGE_EMULATOR_UNIT, _BASIS, _MEAN, _SPREAD, _OVER_RANGE,
-_DAMAGE, _STORED and, when set, _UNPLUG_AFTER and _REPLUG_AFTER.)";
+_DAMAGE, _STORED, _PROTOCOL, _DUMP_ORDER (every position, comma-separated) and, when set, _UNPLUG_AFTER and _REPLUG_AFTER.)";
 
 bool toNumber(const QString &text, double min, double max, double *value)
 {

@@ -47,6 +47,11 @@ void exportSettings(const EmulatorOptions &options, const MockedGaugePort &port)
     put("GAUGE_EMULATOR_OVER_RANGE", QString::number(options.overRange));
     put("GAUGE_EMULATOR_DAMAGE", QString::number(options.damage));
     put("GAUGE_EMULATOR_STORED", QString::number(options.stored));
+    put("GAUGE_EMULATOR_PROTOCOL", QString::number(options.protocol));
+    QStringList order;
+    for (int position : options.dumpOrder)
+        order.append(QString::number(position));
+    put("GAUGE_EMULATOR_DUMP_ORDER", order.join(QLatin1Char(',')));
     if (options.unplugAfter >= 0)
         put("GAUGE_EMULATOR_UNPLUG_AFTER", QString::number(options.unplugAfter));
     if (options.replugAfter >= 0)
