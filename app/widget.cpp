@@ -28,6 +28,7 @@ Widget::Widget(QWidget *parent)
     // The resources live in a static library: register them before the form uses them.
     Q_INIT_RESOURCE(widget);
     ui->setupUi(this);
+    initStatusBar();
     if (!loadPlugins())
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     initObj();
@@ -188,6 +189,7 @@ void Widget::initConnec()
     }
     if (serialDevice)
         connect(serialDevice->object(), SIGNAL(usbRefreshed()), this, SLOT(slotUSBRefreshed()));
+    connectGaugeStatus();
     connect(itemModel, &TvItemModel::editDataChanged, this, &Widget::slotItemModeleditDataChanged);
     connect(ui->tvItems->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         &Widget::slotCurrentRowChanged);

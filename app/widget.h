@@ -13,6 +13,7 @@
 class DataModel;
 class QAction;
 class DmmData;
+class GaugeStatus;
 class Histogram;
 struct HistogramRange;
 class IDmm;
@@ -83,6 +84,10 @@ private:
     void buildItemTree();
     QList<QAction *> itemActions(const QModelIndex &index) const;
     void updateConnectAction();
+    // Start is for an open connection and an active item that takes live readings.
+    void updateStartAction();
+    void initStatusBar();
+    void connectGaugeStatus();
     void stopMeasuring();
     ItemData *storeItem() const;
     ItemData *itemAt(const QModelIndex &index) const;
@@ -107,6 +112,7 @@ private:
     QList<ReportColumn> reportColumns;
     QString sceneFileName;
     QList<HistogramRange *> histogramRanges;
+    GaugeStatus *gaugeStatus = nullptr;
 };
 
 #endif // WIDGET_H

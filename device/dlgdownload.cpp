@@ -21,8 +21,24 @@ DlgDownload::~DlgDownload()
     delete ui;
 }
 
+QString DlgDownload::incompleteText() const
+{
+    if (lastTotal < 0)
+        return tr("Download incomplete: no readings received.");
+    if (lastPos < lastTotal)
+        return tr("Download incomplete: %1 of %2 readings received.").arg(lastPos).arg(lastTotal);
+    return QString();
+}
+
+void DlgDownload::gaugeClosed()
+{
+    QTimer::singleShot(0, this, &QDialog::accept);
+}
+
 void DlgDownload::updatePos(int total, int pos)
 {
+    lastTotal = total;
+    lastPos = pos;
     ui->progressBar->setRange(0, total);
     ui->progressBar->setValue(pos);
     if (timerId != 0)

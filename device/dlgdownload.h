@@ -8,8 +8,8 @@ namespace Ui {
 class DlgDownload;
 }
 
-// The progress bar of a download. It closes itself once the total is reached, or five
-// seconds after the last progress report.
+// The progress bar of a download. It closes itself once the total is reached, five seconds
+// after the last progress report, or as soon as the gauge closes the connection.
 class DlgDownload : public QDialog
 {
     Q_OBJECT
@@ -17,8 +17,12 @@ public:
     explicit DlgDownload(QWidget *parent = nullptr);
     ~DlgDownload() override;
 
+    // Empty when every reading announced arrived; otherwise what to tell the user.
+    QString incompleteText() const;
+
 public slots:
     void updatePos(int total, int pos);
+    void gaugeClosed();
 
 protected:
     void timerEvent(QTimerEvent *event) override;
@@ -27,6 +31,8 @@ private:
     Ui::DlgDownload *ui;
     int timerId = 0;
     QElapsedTimer sinceEvents; // since the last processing of pending events
+    int lastTotal = -1; // -1 until the first report
+    int lastPos = 0;
 };
 
 #endif // DLGDOWNLOAD_H

@@ -6,6 +6,7 @@
 #include "charts/histogram.h"
 #include "device/dmmdata.h"
 #include "device/gaugeinterfaces.h"
+#include "device/gaugestatus.h"
 #include "items/datamodel.h"
 #include "items/tvitemmodel.h"
 
@@ -64,8 +65,10 @@ void Widget::buildItemTree()
 
 void Widget::stopMeasuring()
 {
+    if (measuring)
+        gaugeStatus->measuringStopped();
     measuring = false;
-    ui->actionStart->setEnabled(dmm && dmm->isOpen());
+    updateStartAction();
     ui->actionStop->setEnabled(false);
 }
 
@@ -103,8 +106,6 @@ void Widget::itemSetToActive(QModelIndex index)
     itemModel->setData(index, true, ActiveRole);
 
     stopMeasuring();
-    if (activeItem == storeItem())
-        ui->actionStart->setEnabled(false);
     refreshItemViews();
 }
 
@@ -172,6 +173,9 @@ void Widget::on_actionItemDelete_triggered()
     dataModel->setItem(nullptr);
     if (wasActive)
         itemSetToActive(ui->tvItems->currentIndex());
+    // Without an active item a measurement would throw every reading away.
+    if (!activeItem)
+        stopMeasuring();
 }
 
 void Widget::on_actionItemRename_triggered()

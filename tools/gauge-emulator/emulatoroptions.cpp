@@ -85,6 +85,9 @@ bool EmulatorOptions::parse(const QStringList &arguments, EmulatorOptions *optio
     const QCommandLineOption protocol(QStringLiteral("protocol"),
         QStringLiteral("Protocol version the gauge speaks: 1 or 2 (default 2)."),
         QStringLiteral("n"));
+    const QCommandLineOption dumpDelay(QStringLiteral("dump-delay"),
+        QStringLiteral("Seconds the gauge takes before it answers a DUMP (default 0)."),
+        QStringLiteral("s"));
     const QCommandLineOption dumpOrder(QStringLiteral("dump-order"),
         QStringLiteral("Positions a whole dump sends, in order, such as 1-4,6,6-10: records "
                        "lost or repeated on the way (default: all, in order)."),
@@ -95,7 +98,7 @@ bool EmulatorOptions::parse(const QStringList &arguments, EmulatorOptions *optio
     const QCommandLineOption trace(QStringLiteral("trace"),
         QStringLiteral("Print every frame sent and received to standard error."));
     parser.addOptions({help, rate, mean, spread, unit, basis, overRange, damage, stored, seed,
-        unplugAfter, replugAfter, port, baud, protocol, dumpOrder, timeout, trace});
+        unplugAfter, replugAfter, port, baud, protocol, dumpDelay, dumpOrder, timeout, trace});
     parser.addPositionalArgument(QStringLiteral("command"),
         QStringLiteral("The command to run in the test bed, after \"--\"."),
         QStringLiteral("-- command [arguments...]"));
@@ -128,6 +131,7 @@ bool EmulatorOptions::parse(const QStringList &arguments, EmulatorOptions *optio
         || !number(unplugAfter, 0, 86400, &options->unplugAfter)
         || !number(replugAfter, 0, 86400, &options->replugAfter)
         || !number(baud, 0, 4000000, &baudRate) || !number(protocol, 1, 2, &protocolVersion)
+        || !number(dumpDelay, 0, 3600, &options->dumpDelay)
         || !number(timeout, 0, 86400, &options->timeout)
         || !number(seed, 0, 4294967295.0, &seedValue))
         return false;

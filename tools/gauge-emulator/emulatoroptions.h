@@ -32,6 +32,8 @@ struct EmulatorOptions
     int baud = 115200;
     // The protocol version the gauge speaks.
     int protocol = 2;
+    // Seconds the gauge takes before it answers a DUMP.
+    double dumpDelay = 0.0;
     // Positions a whole dump sends, in this order, repeats and gaps included; empty: all.
     QVector<int> dumpOrder;
     // Seconds the command may run; 0: no limit.

@@ -58,6 +58,9 @@ GaugeSimulator::GaugeSimulator(
     m_dumpTimer.setInterval(DumpIntervalMs);
     connect(&m_dumpTimer, &QTimer::timeout, this, &GaugeSimulator::continueDump);
     connect(m_port, &MockedGaugePort::sent, this, &GaugeSimulator::continueDump);
+    m_dumpDelay.setSingleShot(true);
+    m_dumpDelay.setInterval(int(options.dumpDelay * 1000.0));
+    connect(&m_dumpDelay, &QTimer::timeout, this, [this] { startDump(m_delayedRequest); });
 }
 
 GaugeFrame GaugeSimulator::newReading(GaugeFrame::Type type, const QDateTime &time)
@@ -96,6 +99,7 @@ void GaugeSimulator::onHostListeningChanged(bool listening)
     m_dumping = false;
     m_dumpPositions.clear();
     m_dumpTimer.stop();
+    m_dumpDelay.stop();
     if (listening && m_options.rate > 0)
         m_liveTimer.start();
     else
@@ -122,6 +126,11 @@ void GaugeSimulator::answer(const GaugeFrame &request)
         send(reply);
         return;
     case GaugeFrame::Type::Dump:
+        if (m_options.dumpDelay > 0) {
+            m_delayedRequest = request;
+            m_dumpDelay.start();
+            return;
+        }
         startDump(request);
         return;
     case GaugeFrame::Type::Damaged:

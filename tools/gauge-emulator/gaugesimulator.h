@@ -40,6 +40,8 @@ private:
     GaugeFrameParser m_parser;
     QTimer m_liveTimer;
     QTimer m_dumpTimer;
+    QTimer m_dumpDelay;
+    GaugeFrame m_delayedRequest;
     // Positions the dump under way sends, and how many of them are sent; empty when none runs.
     QVector<int> m_dumpPositions;
     int m_dumpSent = 0;
