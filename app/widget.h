@@ -37,6 +37,9 @@ public:
     explicit Widget(QWidget *parent = nullptr);
     ~Widget() override;
 
+    // Opens a file named on the command line: a workbook is imported as by Import.
+    void openFile(const QString &fileName);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
@@ -92,9 +95,12 @@ private:
     ItemData *storeItem() const;
     ItemData *itemAt(const QModelIndex &index) const;
     void refreshItemViews();
+    void rebuildItemViews();
+    void showUnit(bool micrometre);
     void showStatistics();
     void exportExcel();
     void importExcel();
+    void importWorkbook(const QString &fileName);
     void exportPdf(const QString &scenePicture);
 
     Ui::Widget *ui;
