@@ -3,6 +3,9 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QList>
+#include <QPointer>
+#include <QTimer>
 
 namespace Ui {
 class DlgDownload;
@@ -26,6 +29,7 @@ public slots:
 
 protected:
     void timerEvent(QTimerEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     Ui::DlgDownload *ui;
@@ -33,6 +37,14 @@ private:
     QElapsedTimer sinceEvents; // since the last processing of pending events
     int lastTotal = -1; // -1 until the first report
     int lastPos = 0;
+
+    // While the dialog is up, windows repaint at most once a frame: readings come in chunks far
+    // more often, and each would otherwise paint the views behind the dialog in full.
+    void paintDeferred();
+    QElapsedTimer sincePaint;
+    QTimer frameTimer;
+    QList<QPointer<QWidget>> deferred;
+    bool passing = false;
 };
 
 #endif // DLGDOWNLOAD_H
