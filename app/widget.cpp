@@ -6,6 +6,7 @@
 #include "charts/histogram.h"
 #include "device/gaugeinterfaces.h"
 #include "device/pluginfolders.h"
+#include "export/filechoice.h"
 #include "items/datamodel.h"
 #include "items/rowheaderview.h"
 #include "items/tvitemmodel.h"
@@ -89,6 +90,7 @@ bool Widget::loadPlugins()
 void Widget::initObj()
 {
     dataModel = new DataModel;
+    fileChoice = new FileChoice(this);
     histogram = ui->Histogram1;
     histogram->setMargins(QMargins(30, 20, 20, 30));
 

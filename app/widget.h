@@ -11,6 +11,7 @@
 #include <QString>
 
 class DataModel;
+class FileChoice;
 class QAction;
 class DmmData;
 class GaugeStatus;
@@ -111,6 +112,7 @@ private:
     ItemData *activeItem = nullptr;
     bool measuring = false;
     DataModel *dataModel = nullptr;
+    FileChoice *fileChoice = nullptr;
     TvItemModel *itemModel = nullptr;
     Histogram *histogram = nullptr;
     QStandardItem *liveGroup = nullptr;
