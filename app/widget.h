@@ -19,6 +19,9 @@ class Histogram;
 struct HistogramRange;
 class IDmm;
 class IMyDmm;
+class Job;
+class QLabel;
+class QMenu;
 class QStandardItem;
 class SerialDeviceInf;
 class SerialRS232VirInf;
@@ -37,6 +40,10 @@ class Widget : public QMainWindow
 public:
     explicit Widget(QWidget *parent = nullptr);
     ~Widget() override;
+
+    // Opens the job file at `path` in place of the current job. When it cannot be opened a
+    // message says why, nothing changes and the result is false.
+    bool openJob(const QString &path);
 
     // Opens a file named on the command line: a workbook is imported as by Import.
     void openFile(const QString &fileName);
@@ -83,6 +90,14 @@ private slots:
     void slotDmmDisplay(const DmmData *data);
     void slotStoreNum(int total, int num);
     void slotDisplayStore(const DmmData *data);
+    void slotJobNew();
+    void slotJobOpen();
+    void slotJobSaveAs();
+    void slotJobShowFolder();
+    void slotRecentJobsAboutToShow();
+    void slotJobStateChanged();
+    void slotJobWriteFailed(const QString &message);
+    void slotOfferUnfinishedJob();
 
 private:
     void buildItemTree();
@@ -103,6 +118,8 @@ private:
     void importExcel();
     void importWorkbook(const QString &fileName);
     void exportPdf(const QString &scenePicture);
+    void initJob();
+    void replaceItems(const QList<ItemData *> &items, int activeRow);
 
     Ui::Widget *ui;
     IDmm *dmm = nullptr;
@@ -121,6 +138,9 @@ private:
     QString sceneFileName;
     QList<HistogramRange *> histogramRanges;
     GaugeStatus *gaugeStatus = nullptr;
+    Job *job = nullptr;
+    QLabel *jobStatus = nullptr;
+    QMenu *recentJobsMenu = nullptr;
 };
 
 #endif // WIDGET_H

@@ -205,14 +205,15 @@ void StartupTest::toolBarAndMenus()
             "actionImport", "actionExport", "|", "spacer", "actionClose"}));
 
     auto *menuBar = WindowTest::find<QMenuBar>(&window, "menuBar");
+    // Menus of later features stand between File and Help.
     const QList<QAction *> menus = menuBar->actions();
-    QCOMPARE(menus.size(), 2);
-    QCOMPARE(menus.at(0)->text(), QStringLiteral("&File"));
-    QCOMPARE(names(menus.at(0)->menu()->actions()),
+    QVERIFY(menus.size() >= 2);
+    QCOMPARE(menus.first()->text(), QStringLiteral("&File"));
+    QCOMPARE(names(menus.first()->menu()->actions()),
         QStringList({"actionConnect", "actionDisconnect", "actionStart", "actionStop", "|",
             "actionImport", "actionExport", "|", "actionClose"}));
-    QCOMPARE(menus.at(1)->text(), QStringLiteral("&Help"));
-    QCOMPARE(names(menus.at(1)->menu()->actions()), QStringList {"actionManual"});
+    QCOMPARE(menus.last()->text(), QStringLiteral("&Help"));
+    QCOMPARE(names(menus.last()->menu()->actions()), QStringList {"actionManual"});
 
     // Connect, Disconnect, Start and Stop wait for the gauge.
     for (const char *name : {"actionConnect", "actionDisconnect", "actionStart", "actionStop"})
