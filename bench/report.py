@@ -19,6 +19,7 @@ BUDGETS = [
     (r"^(workbook_(write|read)|import_command)/65535", 1000.0, ""),
     (r"^pdf_report/", 5000.0, ""),
     (r"^startup", 500.0, "and <= 1.3x a bare window"),
+    (r"^job_open/", 500.0, "to the active item shown"),
 ]
 # Counters shown in the notes, with their labels.
 NOTES = [
@@ -29,6 +30,7 @@ NOTES = [
     ("file_MB", "file {:.1f} MB"),
     ("bare_ms", "bare window {:.1f} ms"),
     ("bare_ratio", "{:.2f}x the bare window"),
+    ("bytes_per_reading", "{:.0f} bytes a reading"),
 ]
 
 
