@@ -5,6 +5,7 @@
 #include "app/settingsfile.h"
 #include "app/settingslocation.h"
 #include "app/usermanual.h"
+#include "jobs/jobfile.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -43,7 +44,10 @@ void Widget::restoreSettings()
 
 void Widget::openFile(const QString &fileName)
 {
-    importWorkbook(fileName);
+    if (QFileInfo(fileName).suffix().compare(JobFile::fileSuffix(), Qt::CaseInsensitive) == 0)
+        openJob(fileName);
+    else
+        importWorkbook(fileName);
 }
 
 void Widget::slotMessage(QString msg)
