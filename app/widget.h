@@ -45,7 +45,7 @@ public:
     // message says why, nothing changes and the result is false.
     bool openJob(const QString &path);
 
-    // Opens a file named on the command line: a workbook is imported as by Import.
+    // Opens a file named on the command line: a job as by Open Job, a workbook as by Import.
     void openFile(const QString &fileName);
 
 protected:
