@@ -34,6 +34,7 @@ Widget::Widget(QWidget *parent)
     initWidget();
     initSelf();
     initConnec();
+    initInspection();
 }
 
 Widget::~Widget()

@@ -16,6 +16,9 @@ class DmmData;
 class Histogram;
 struct HistogramRange;
 class IDmm;
+class InspectionBook;
+class InspectionPanel;
+class ItemInspection;
 class IMyDmm;
 class QStandardItem;
 class SerialDeviceInf;
@@ -91,6 +94,10 @@ private:
     void exportExcel();
     void importExcel();
     void exportPdf(const QString &scenePicture);
+    void initInspection();
+    void editInspection(ItemData *item);
+    void editReportDetails();
+    void showInspection();
 
     Ui::Widget *ui;
     IDmm *dmm = nullptr;
@@ -107,6 +114,11 @@ private:
     QList<ReportColumn> reportColumns;
     QString sceneFileName;
     QList<HistogramRange *> histogramRanges;
+    InspectionBook *inspectionBook = nullptr;
+    ItemInspection *itemInspection = nullptr;
+    InspectionPanel *inspectionPanel = nullptr;
+    QAction *actionInspection = nullptr;
+    QAction *actionReportDetails = nullptr;
 };
 
 #endif // WIDGET_H

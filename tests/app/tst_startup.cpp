@@ -196,13 +196,14 @@ void StartupTest::toolBarAndMenus()
 
     auto *menuBar = WindowTest::find<QMenuBar>(&window, "menuBar");
     const QList<QAction *> menus = menuBar->actions();
-    QCOMPARE(menus.size(), 2);
+    // Menus of our own stand between "&File" and "&Help".
+    QVERIFY(menus.size() >= 2);
     QCOMPARE(menus.at(0)->text(), QStringLiteral("&File"));
     QCOMPARE(names(menus.at(0)->menu()->actions()),
         QStringList({"actionConnect", "actionDisconnect", "actionStart", "actionStop", "|",
             "actionImport", "actionExport", "|", "actionClose"}));
-    QCOMPARE(menus.at(1)->text(), QStringLiteral("&Help"));
-    QCOMPARE(names(menus.at(1)->menu()->actions()), QStringList {"actionManual"});
+    QCOMPARE(menus.last()->text(), QStringLiteral("&Help"));
+    QCOMPARE(names(menus.last()->menu()->actions()), QStringList {"actionManual"});
 
     // Connect, Disconnect, Start and Stop wait for the gauge.
     for (const char *name : {"actionConnect", "actionDisconnect", "actionStart", "actionStop"})
