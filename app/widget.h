@@ -90,6 +90,8 @@ private:
     ItemData *storeItem() const;
     ItemData *itemAt(const QModelIndex &index) const;
     void refreshItemViews();
+    void rebuildItemViews();
+    void showUnit(bool micrometre);
     void showStatistics();
     void exportExcel();
     void importExcel();

@@ -104,6 +104,13 @@ int DMMChart::zeroLineY() const
     return int(plotRect.top() + yScale * yMax);
 }
 
+int DMMChart::pixelRow(double value, int zeroY) const
+{
+    if (std::isinf(value))
+        return value > 0 ? plotRect.top() : plotRect.bottom();
+    return int(zeroY - yScale * value);
+}
+
 bool DMMChart::AxesInputs::operator==(const AxesInputs &other) const
 {
     return plotRect == other.plotRect && margins == other.margins && font == other.font

@@ -3,6 +3,7 @@
 
 #include <QPainter>
 #include <QPolygon>
+#include <cmath>
 
 ChartLine::ChartLine(const QColor &color, DMMChart *owner)
     : color(color)
@@ -22,13 +23,16 @@ void ChartLine::deletePoints()
     screenPoints.clear();
 }
 
-// Both ends start at 0, so the range always contains 0.
+// Both ends start at 0, so the range always contains 0. Over-range points (infinite values) stand
+// at the plot's edges and do not stretch it.
 void ChartLine::calcRange()
 {
     min = 0;
     max = 0;
     for (int i = owner->firstVisible; i <= owner->lastVisible; ++i) {
         const double value = points.at(i)->value;
+        if (std::isinf(value))
+            continue;
         if (value > max)
             max = value;
         if (value <= min)
@@ -54,7 +58,7 @@ void ChartLine::draw(QPainter &painter) const
     for (int k = 0, i = owner->firstVisible; i <= owner->lastVisible && i < points.size();
          ++k, ++i) {
         vertices.append(QPoint(
-            int(owner->plotRect.x() + k * xScale), int(zeroY - yScale * points.at(i)->value)));
+            int(owner->plotRect.x() + k * xScale), owner->pixelRow(points.at(i)->value, zeroY)));
     }
     painter.drawPolyline(thinnedPolyline(vertices));
 }

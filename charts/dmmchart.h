@@ -148,6 +148,8 @@ private:
     int chooseXStep() const;
     double chooseYStep() const;
     int zeroLineY() const;
+    // The pixel row of a value; over the range at the plot's top edge, under it at the bottom.
+    int pixelRow(double value, int zeroY) const;
     void drawAxes(QPainter &painter) const;
     QList<int> xTickPositions() const;
     void drawXTicks(QPainter &painter) const;

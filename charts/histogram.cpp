@@ -7,14 +7,26 @@
 #include <QFontMetrics>
 #include <QLineF>
 #include <QPainter>
+#include <cmath>
+#include <limits>
 
-void HistogramBin::fill()
+bool HistogramBin::takes(double v) const
+{
+    if (!range)
+        return false;
+    if (std::isinf(v)) {
+        const bool above = v > 0;
+        return above ? range->high == std::numeric_limits<double>::max()
+                     : range->low == std::numeric_limits<double>::lowest();
+    }
+    return range->low < v && v <= range->high;
+}
+
+void HistogramBin::fill(const QList<double> &values)
 {
     members.clear();
-    if (!range || values.isEmpty())
-        return;
-    for (const double v : qAsConst(values)) {
-        if (range->low < v && v <= range->high)
+    for (const double v : values) {
+        if (takes(v))
             members.append(v);
     }
 }
@@ -42,8 +54,7 @@ void Histogram::setRanges(const QList<HistogramRange *> &ranges)
     for (const HistogramRange *range : ranges) {
         auto *bin = new HistogramBin;
         bin->range = range;
-        bin->values = values;
-        bin->fill();
+        bin->fill(values);
         bins.append(bin);
         auto *bar = new HistogramBar;
         bar->bin = bin;
@@ -54,18 +65,24 @@ void Histogram::setRanges(const QList<HistogramRange *> &ranges)
 void Histogram::addValue(double value)
 {
     values.append(value);
+    for (HistogramBin *bin : qAsConst(bins)) {
+        if (bin->takes(value))
+            bin->members.append(value);
+    }
     dataChanged();
 }
 
 void Histogram::addValues(const QList<double> &values)
 {
     this->values.append(values);
+    refillBins();
     dataChanged();
 }
 
 void Histogram::clear()
 {
     values.clear();
+    refillBins();
     dataChanged();
 }
 
@@ -218,17 +235,12 @@ void Histogram::deleteBins()
 
 void Histogram::refillBins()
 {
-    if (ranges.isEmpty())
-        return;
-    for (HistogramBin *bin : qAsConst(bins)) {
-        bin->values = values;
-        bin->fill();
-    }
+    for (HistogramBin *bin : qAsConst(bins))
+        bin->fill(values);
 }
 
 void Histogram::dataChanged()
 {
-    refillBins();
     axesDirty = true;
     update();
 }

@@ -24,11 +24,14 @@ struct HistogramRange
 // One class with the values that fall into it.
 struct HistogramBin
 {
+    // Whether a value belongs to the class. Over-range values (infinite) belong to the open end
+    // classes: +infinity to one reaching up to the largest double, -infinity to one reaching
+    // down to the lowest.
+    bool takes(double v) const;
     // Recounts `members` from `values`.
-    void fill();
+    void fill(const QList<double> &values);
     int count() const { return members.size(); }
 
-    QList<double> values;
     const HistogramRange *range = nullptr;
     QList<double> members;
 };
@@ -41,7 +44,9 @@ struct HistogramBar
 };
 
 // Horizontal bars: one per class, stacked upwards, each as long as the number of values in its
-// class. The drawing is cached in layers; only data, titles, decimals and size redraw the axes.
+// class. A new value is counted into its class alone; the classes are counted anew only when the
+// values are replaced. The drawing is cached in layers; only data, titles, decimals and size
+// redraw the axes.
 class Histogram final : public QWidget
 {
     Q_OBJECT

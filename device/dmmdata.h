@@ -43,4 +43,35 @@ private:
     QString m_basis;
 };
 
+// How the program reads a unit text and judges a reading's value, the same on every road a
+// reading takes: live, download and import.
+namespace Thickness {
+
+enum class Unit { Micrometre, Mil, Unknown };
+
+// "μm" (Greek mu), "µm" (micro sign) and "um" in any case are micrometres, "mil" and "mils" in
+// any case mil; blanks around the text do not count. Anything else is unknown.
+Unit unitOf(const QString &text);
+
+// The views show micrometres for a micrometre text and mil for every other one.
+inline bool isMicrometre(const QString &unit)
+{
+    return unitOf(unit) == Unit::Micrometre;
+}
+
+// "μm", the unit text the program writes itself.
+QString micrometreText();
+
+// The reading's value in micrometres or mil as statistics, histogram and chart judge it: over the
+// range it is +infinity and under it -infinity, above and below every number, never 0.
+double judgedValue(const DmmData &reading, bool micrometre);
+
+// The reading's display text in micrometres or mil.
+inline QString valueText(const DmmData &reading, bool micrometre)
+{
+    return micrometre ? reading.textUm() : reading.textMil();
+}
+
+} // namespace Thickness
+
 #endif // DMMDATA_H

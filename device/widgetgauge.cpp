@@ -77,21 +77,18 @@ void Widget::slotDmmDisplay(const DmmData *data)
     }
     const QString unit = reading->unit();
     if (unit != activeItem->unit()) {
-        const bool um = unit.toLower() == ItemData::micrometre();
-        const QString title = um ? QStringLiteral("%1(%2)").arg(tr("Thickness"), tr("\u03bcm"))
-                                 : tr("Thickness(mil)");
-        histogram->setYAxisTitle(title);
-        histogram->setDecimals(um ? 1 : 2);
-        ui->chart->setYAxisTitle(title);
-        ui->chart->setDecimals(um ? 1 : 2);
+        // The readings already shown are shown again in the new unit, so that no view holds
+        // figures of another unit than its titles say.
+        const bool switched = Thickness::isMicrometre(unit) != activeItem->isMicrometre();
         activeItem->setUnit(unit);
-        refreshItemViews();
+        if (switched)
+            rebuildItemViews();
     }
     activeItem->appendReading(reading, true);
 
-    const bool um = unit == ItemData::micrometre();
-    const double value = um ? reading->valueUm() : reading->valueMil();
-    const QString text = um ? reading->textUm() : reading->textMil();
+    const bool um = activeItem->isMicrometre();
+    const double value = Thickness::judgedValue(*reading, um);
+    const QString text = Thickness::valueText(*reading, um);
     dataModel->appendReading(reading);
     ui->tv->scrollToBottom();
     histogram->addValue(value);
@@ -150,7 +147,7 @@ void Widget::slotDisplayStore(const DmmData *data)
     ui->chart->setDecimals(1);
     activeItem->appendReading(reading, true);
 
-    const double value = reading->valueUm();
+    const double value = Thickness::judgedValue(*reading, true);
     const QString text = reading->textUm();
     dataModel->appendReading(reading);
     ui->tv->scrollToBottom();

@@ -49,7 +49,14 @@ double ExcelDate::serial(const QDate &date, int seconds)
     return double(days) + seconds / 86400.0;
 }
 
-QDateTime ExcelDate::dateTime(double serial, DateSystem system)
+double ExcelDate::serial(const QDateTime &dateTime)
+{
+    if (!dateTime.isValid())
+        return -1;
+    return serial(dateTime.date(), dateTime.time().msecsSinceStartOfDay() / 1000);
+}
+
+bool ExcelDate::dateAndTime(double serial, DateSystem system, QDate *date, QTime *time)
 {
     static const QDate epoch1900(1899, 12, 30);
     static const QDate epoch1904(1904, 1, 1);
@@ -57,16 +64,26 @@ QDateTime ExcelDate::dateTime(double serial, DateSystem system)
     // The end of 9999-12-31 in either system; NaN fails the test as well.
     const double end = system == DateSystem::From1900 ? 2958466.0 : 2957004.0;
     if (!(serial >= 0.0 && serial < end))
-        return QDateTime();
+        return false;
     const qint64 ms = qRound64(serial * double(msPerDay));
     qint64 days = ms / msPerDay;
-    const QTime time = QTime::fromMSecsSinceStartOfDay(int(ms % msPerDay));
-    if (system == DateSystem::From1904)
-        return QDateTime(epoch1904.addDays(days), time);
+    *time = QTime::fromMSecsSinceStartOfDay(int(ms % msPerDay));
+    if (system == DateSystem::From1904) {
+        *date = epoch1904.addDays(days);
+        return true;
+    }
     // Excel counts 1900-02-29, serial 60: the days before it are one further from the epoch.
     if (days > 0 && days < 61)
         ++days;
-    return QDateTime(epoch1900.addDays(days), time);
+    *date = epoch1900.addDays(days);
+    return true;
+}
+
+QDateTime ExcelDate::dateTime(double serial, DateSystem system)
+{
+    QDate date;
+    QTime time;
+    return dateAndTime(serial, system, &date, &time) ? QDateTime(date, time) : QDateTime();
 }
 
 ExcelDate::FormatKind ExcelDate::formatKind(QStringView format)

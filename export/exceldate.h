@@ -21,9 +21,17 @@ double serial(const QDate &date, int seconds);
 // A workbook counts days from 1900 (Excel's default, with its phantom 1900-02-29) or from 1904.
 enum class DateSystem { From1900, From1904 };
 
-// The local date-time of a serial number, to the millisecond; invalid for serials no date of
+// The serial number of a date-time as its text "yyyy-MM-dd hh:mm:ss" gives it: its own date and
+// time of day, to the whole second; -1 when it is invalid or Excel cannot hold its date.
+double serial(const QDateTime &dateTime);
+
+// The date and time of day of a serial number, to the millisecond; false for serials no date of
 // 1900 to 9999 has. The inverse of serial() in the 1900 system, where 0 up to 1 is a time of day
 // alone on 1899-12-30 and the phantom 1900-02-29 reads as 1900-03-01.
+bool dateAndTime(double serial, DateSystem system, QDate *date, QTime *time);
+
+// That date and time as a local date-time; invalid where dateAndTime() is false. Asks the C
+// library for the time zone every time: LocalDateTimes converts many at once.
 QDateTime dateTime(double serial, DateSystem system);
 
 // What a number format shows a number as: a date (with or without a time), a time of day alone,

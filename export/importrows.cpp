@@ -5,6 +5,7 @@
 #include "items/tvitemmodel.h"
 
 #include <QAbstractItemModel>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <cmath>
 
@@ -33,15 +34,40 @@ QString ImportRows::itemName(const QAbstractItemModel &tree)
     return QStringLiteral("Import%1").arg(number);
 }
 
-DmmData *ImportRows::toReading(const QVariantList &row)
+DmmData *ImportRows::toReading(const QVariantList &row, QString *problem)
 {
-    if (row.size() < 5)
+    const auto refuse = [problem](const QString &why) {
+        if (problem)
+            *problem = why;
         return nullptr;
-    auto *reading = new DmmData;
+    };
+    if (row.size() < 5)
+        return refuse(
+            QCoreApplication::translate("ImportRows", "The row has fewer than five cells."));
     const QString value = row.at(2).toString();
     const QString unit = row.at(3).toString();
-    if (value.contains(QLatin1Char('L'))) {
-        const bool below = value.contains(QLatin1Char('-'));
+    if (value.trimmed().isEmpty())
+        return refuse(QCoreApplication::translate("ImportRows", "The value cell is empty."));
+    if (unit.trimmed().isEmpty())
+        return refuse(QCoreApplication::translate("ImportRows", "The unit cell is empty."));
+    const Thickness::Unit kind = Thickness::unitOf(unit);
+    if (kind == Thickness::Unit::Unknown)
+        return refuse(
+            QCoreApplication::translate("ImportRows", "The unit \"%1\" is neither \u03bcm nor mil.")
+                .arg(unit));
+
+    const QString overRange = value.trimmed();
+    bool isNumber = false;
+    double number = value.toDouble(&isNumber);
+    // Infinity and NaN are no thickness, nor is a value too large for the other unit.
+    isNumber = isNumber && std::isfinite(number) && std::isfinite(number * MicrometresPerMil);
+    if (!isNumber && overRange != QLatin1String("OL") && overRange != QLatin1String("-OL"))
+        return refuse(
+            QCoreApplication::translate("ImportRows", "The value \"%1\" is no number.").arg(value));
+
+    auto *reading = new DmmData;
+    if (!isNumber) {
+        const bool below = overRange.startsWith(QLatin1Char('-'));
         const QString text = below ? QStringLiteral("   -OL") : QStringLiteral("    OL");
         reading->setValueUm(0.0);
         reading->setValueMil(0.0);
@@ -49,12 +75,7 @@ DmmData *ImportRows::toReading(const QVariantList &row)
         reading->setTextMil(text);
         reading->setOverRange(below ? -1 : 1);
     } else {
-        double number = value.toDouble();
-        // Infinity and NaN are no thickness and no view can draw them: like a value too large
-        // for the other unit, they count as no number.
-        if (!std::isfinite(number) || !std::isfinite(number * MicrometresPerMil))
-            number = 0.0;
-        if (unit.toLower() == ItemData::micrometre()) {
+        if (kind == Thickness::Unit::Micrometre) {
             reading->setValueUm(number);
             reading->setValueMil(number / MicrometresPerMil);
             reading->setTextUm(value);
@@ -73,13 +94,46 @@ DmmData *ImportRows::toReading(const QVariantList &row)
     return reading;
 }
 
-bool ImportRows::appendReadings(ItemData *item, const QList<QVariantList> &rows)
+bool ImportRows::isBlank(const QVariantList &row)
 {
-    for (int row = 1; row < rows.size(); ++row) {
-        DmmData *reading = toReading(rows.at(row));
-        if (!reading)
+    for (const QVariant &cell : row) {
+        if (!cell.toString().trimmed().isEmpty())
             return false;
-        item->appendReading(reading, false);
     }
     return true;
+}
+
+QList<DmmData *> ImportRows::toReadings(const QList<QVariantList> &rows, QString *problem)
+{
+    if (problem)
+        problem->clear();
+    // Blank rows at the end of the used range hold nothing and end the import quietly.
+    int end = rows.size();
+    while (end > 1 && isBlank(rows.at(end - 1)))
+        --end;
+    QList<DmmData *> readings;
+    readings.reserve(qMax(0, end - 1));
+    for (int row = 1; row < end; ++row) {
+        QString why;
+        DmmData *reading = toReading(rows.at(row), &why);
+        if (!reading) {
+            if (problem)
+                *problem
+                    = QCoreApplication::translate("ImportRows", "Row %1: %2").arg(row + 1).arg(why);
+            break;
+        }
+        readings.append(reading);
+    }
+    return readings;
+}
+
+bool ImportRows::appendReadings(ItemData *item, const QList<QVariantList> &rows, QString *problem)
+{
+    QString why;
+    const QList<DmmData *> readings = toReadings(rows, &why);
+    for (DmmData *reading : readings)
+        item->appendReading(reading, false);
+    if (problem)
+        *problem = why;
+    return why.isEmpty();
 }

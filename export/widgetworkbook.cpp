@@ -51,16 +51,25 @@ void Widget::importExcel()
         QMessageBox::information(this, QString(), tr("The datas is imported failed."));
         return;
     }
-    newItem(ImportRows::itemName(*itemModel), ItemData::ImportData);
-    const bool converted = ImportRows::appendReadings(activeItem, book.usedRangeValues());
+    // Converted before the item is made, so that a sheet without a reading leaves no empty item.
+    QString problem;
+    const QList<DmmData *> readings = ImportRows::toReadings(book.usedRangeValues(), &problem);
     ui->tvItems->setEnabled(true);
+    if (readings.isEmpty()) {
+        if (problem.isEmpty())
+            problem = tr("The sheet holds no reading.");
+        QMessageBox::information(
+            this, QString(), tr("The datas is imported failed.") + QLatin1Char('\n') + problem);
+        return;
+    }
 
-    const QList<DmmData *> readings = activeItem->readings();
-    if (!readings.isEmpty())
-        activeItem->setUnit(readings.last()->unit());
+    newItem(ImportRows::itemName(*itemModel), ItemData::ImportData);
+    for (DmmData *reading : readings)
+        activeItem->appendReading(reading, false);
+    activeItem->setUnit(readings.last()->unit());
     activeItem->updateStatistics();
     refreshItemViews();
     QMessageBox::information(this, QString(),
-        converted ? tr("The datas is imported successfully.")
-                  : tr("The datas is imported failed."));
+        problem.isEmpty() ? tr("The datas is imported successfully.")
+                          : tr("The datas is imported failed.") + QLatin1Char('\n') + problem);
 }

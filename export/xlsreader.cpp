@@ -4,6 +4,7 @@
 #include "export/biffrecordreader.h"
 #include "export/compoundfile.h"
 #include "export/exceldate.h"
+#include "export/localdatetimes.h"
 
 #include <QFile>
 #include <QHash>
@@ -443,7 +444,7 @@ private:
         // A time alone stays on the day before the 1900 system's first day, whatever the
         // workbook's date system.
         const bool timeAlone = kind == FormatKind::TimeOfDay && cell.number < 1.0;
-        const QDateTime dateTime = ExcelDate::dateTime(
+        const QDateTime dateTime = m_dates.dateTime(
             cell.number, timeAlone ? DateSystem::From1900 : m_globals.dateSystem);
         return dateTime.isValid() ? QVariant(dateTime) : QVariant(cell.number);
     }
@@ -451,6 +452,7 @@ private:
     const Globals &m_globals;
     const SheetReader &m_sheet;
     QVector<FormatKind> m_xfKinds;
+    mutable LocalDateTimes m_dates;
 };
 } // namespace
 

@@ -46,7 +46,7 @@ QVariant DataModel::data(const QModelIndex &index, int role) const
     case TimeColumn:
         return reading->time().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     case ValueColumn:
-        return unit == ItemData::micrometre() ? reading->textUm() : reading->textMil();
+        return Thickness::valueText(*reading, Thickness::isMicrometre(unit));
     case UnitColumn:
         return unit;
     case BasisColumn:

@@ -219,18 +219,23 @@ void Widget::refreshItemViews()
 {
     if (measuring || !activeItem)
         return;
+    rebuildItemViews();
+}
+
+// Shows the active item anew in its unit: titles, decimals, every view and the statistics.
+void Widget::rebuildItemViews()
+{
     const bool um = activeItem->isMicrometre();
-    const int decimals = um ? 1 : 2;
     const QList<DmmData *> readings = activeItem->readings();
     QList<double> values;
     QList<ChartPoint *> points;
     values.reserve(readings.size());
     points.reserve(readings.size());
     for (const DmmData *reading : readings) {
-        const double value = um ? reading->valueUm() : reading->valueMil();
+        const double value = Thickness::judgedValue(*reading, um);
         values.append(value);
-        points.append(new ChartPoint(
-            value, um ? reading->textUm() : reading->textMil(), reading->time(), QVariant()));
+        points.append(
+            new ChartPoint(value, Thickness::valueText(*reading, um), reading->time(), QVariant()));
     }
 
     dataModel->clear();
@@ -238,14 +243,23 @@ void Widget::refreshItemViews()
     ui->tv->scrollToBottom();
 
     histogram->clear();
-    histogram->setDecimals(decimals);
-    histogram->addValues(values);
-
     ui->chart->clear();
-    ui->chart->setDecimals(decimals);
+    showUnit(um);
+    histogram->addValues(values);
     ui->chart->addPoints(points, 0);
 
     showStatistics();
+}
+
+void Widget::showUnit(bool micrometre)
+{
+    const QString title = micrometre ? QStringLiteral("%1(%2)").arg(tr("Thickness"), tr("\u03bcm"))
+                                     : tr("Thickness(mil)");
+    const int decimals = micrometre ? 1 : 2;
+    histogram->setYAxisTitle(title);
+    histogram->setDecimals(decimals);
+    ui->chart->setYAxisTitle(title);
+    ui->chart->setDecimals(decimals);
 }
 
 void Widget::showStatistics()

@@ -6,7 +6,7 @@ packages=(
     cmake ninja-build g++ pkg-config ccache clang-format
     qtbase5-dev libqt5serialport5-dev qt5-image-formats-plugins
     umockdev libumockdev-dev libglib2.0-dev
-    poppler-utils python3-xlrd
+    poppler-utils python3-xlrd python3-xlwt tzdata
     clang libclang-rt-14-dev
     fonts-dejavu-core
     libbenchmark-dev python3

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <limits>
 
 using namespace ChartFixture;
 using namespace PictureCheck;
@@ -81,6 +82,7 @@ class DMMChartTest : public QObject
     Q_OBJECT
 private slots:
     void lineThroughPoints();
+    void overRangeAtPlotEdges();
     void zoom_data();
     void zoom();
     void zoomTwiceNarrowsThenClickRestores();
@@ -105,6 +107,22 @@ void DMMChartTest::lineThroughPoints()
     const int zeroY = int(topMargin + yScale * 55);
     QCOMPARE(picture.pixel(leftMargin, int(zeroY - yScale * 10)), lineOrange);
     QCOMPARE(picture.pixel(leftMargin + 250, int(zeroY - yScale * 50)), lineOrange);
+}
+
+void DMMChartTest::overRangeAtPlotEdges()
+{
+    // Over and under the range: at the top and bottom edges, the scale fitted to 10 and 50 alone.
+    const double over = std::numeric_limits<double>::infinity();
+    auto chart = makeChart(500, 300, {10, over, 50, -over});
+    const QImage picture = shot(*chart);
+    const double yScale = 300 / 56.1;
+    const int zeroY = int(topMargin + yScale * 55);
+    QCOMPARE(picture.pixel(leftMargin, int(zeroY - yScale * 10)), lineOrange);
+    QCOMPARE(picture.pixel(leftMargin + 125, topMargin), lineOrange);
+    QCOMPARE(picture.pixel(leftMargin + 250, int(zeroY - yScale * 50)), lineOrange);
+    QCOMPARE(picture.pixel(leftMargin + 375, topMargin + 299), lineOrange);
+    // Nothing is drawn at the zero line for them.
+    QVERIFY(picture.pixel(leftMargin + 125, zeroY) != lineOrange);
 }
 
 void DMMChartTest::zoom_data()

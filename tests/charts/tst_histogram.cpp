@@ -95,6 +95,9 @@ void HistogramTest::valueLandsInItsClass_data()
     QTest::newRow("200 is the top of (0, 200]") << 200.0 << 1;
     QTest::newRow("1250 is the top of (1000, 1250]") << 1250.0 << 6;
     QTest::newRow("just above 1250") << 1250.000001 << 7;
+    QTest::newRow("over range is in the OL class") << std::numeric_limits<double>::infinity() << 7;
+    QTest::newRow("under range is in the -OL class")
+        << -std::numeric_limits<double>::infinity() << 0;
 }
 
 void HistogramTest::valueLandsInItsClass()
@@ -276,7 +279,9 @@ void HistogramTest::valueByValueDrawsWhatAFreshHistogramDraws()
     // Values that sometimes raise the largest count (and so the scale) and sometimes do not,
     // painted one at a time, then a title and a decimals change: each picture is what a new
     // histogram given the same values and settings draws.
-    const QList<double> values {10, 300, 300, 700, 10, 900, 300, 1100, 1300, -4, 300, 10, 10, 10};
+    const double over = std::numeric_limits<double>::infinity();
+    const QList<double> values {
+        10, 300, 300, over, 700, 10, 900, 300, 1100, 1300, -4, -over, 300, 10, 10, over, 10};
     auto growing = makeHistogram(401, 300, {});
     QList<double> shown;
     for (const double value : values) {

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <limits>
 
 namespace {
 // Watches the table model: a live reading must add exactly one row at the end, and nothing may
@@ -85,7 +86,7 @@ void TestLiveReadings::readingsTakeTheWholeRoad()
     QCOMPARE(w.chart()->point(0, 0).time, first->time());
     QCOMPARE(w.chart()->point(0, 2).time, third->time());
 
-    // Over range: the text as it came, the value counted as 0.
+    // Over range: the text as it came; judged above every value, never as 0.
     DmmData *over = newReading(0, Micrometre, QStringLiteral("NFe"));
     over->setOverRange(1);
     over->setTextUm(QStringLiteral("    OL"));
@@ -97,15 +98,18 @@ void TestLiveReadings::readingsTakeTheWholeRoad()
     QCOMPARE(
         w.panel(), (QStringList {QStringLiteral("    OL"), Micrometre, QStringLiteral("NFe")}));
     QCOMPARE(w.statistics(),
-        (QStringList {QStringLiteral("Num:4"), QStringLiteral("Avg:15.0"),
-            QStringLiteral("Min:0.0"), QStringLiteral("Max:30.0")}));
-    QCOMPARE(w.histogram()->valueList(), (QList<double> {10, 20, 30, 0}));
+        (QStringList {QStringLiteral("Num:4"), QStringLiteral("Avg:20.0"),
+            QStringLiteral("Min:10.0"), QStringLiteral("Max: OL")}));
+    const double above = std::numeric_limits<double>::infinity();
+    QCOMPARE(w.histogram()->valueList(), (QList<double> {10, 20, 30, above}));
+    QCOMPARE(w.chartValues(), (QList<double> {10, 20, 30, above}));
     QCOMPARE(w.chartTexts().value(3), QStringLiteral("    OL:     OL\u03bcm NFe"));
 }
 
 void TestLiveReadings::unitSwitch_data()
 {
     QTest::addColumn<QString>("unit");
+    QTest::addColumn<bool>("rebuilt");
     QTest::addColumn<QStringList>("values");
     QTest::addColumn<QStringList>("statistics");
     QTest::addColumn<QString>("title");
@@ -114,36 +118,36 @@ void TestLiveReadings::unitSwitch_data()
     QTest::addColumn<QStringList>("points"); // value text and read-out of each chart point
 
     // Readings of 254, 508 and 762 um (10, 20 and 30 mil): the first in micrometres, the
-    // others in the row's unit. The table's value column follows the item's unit for every row;
-    // the histogram and the chart keep what each reading brought when it came.
-    const QStringList mil {
-        QStringLiteral("10.00"), QStringLiteral("20.00"), QStringLiteral("30.00")};
-    const QStringList milStatistics {QStringLiteral("Num:3"), QStringLiteral("Avg:20.00"),
-        QStringLiteral("Min:10.00"), QStringLiteral("Max:30.00")};
-    const QString milTitle = QStringLiteral("Thickness(mil)");
+    // others in the row's unit. A switch to the other unit shows the item anew in it, so every
+    // view holds figures of the unit its titles name; the points shown anew carry no read-out.
+    const QStringList micrometres {
+        QStringLiteral("254"), QStringLiteral("508"), QStringLiteral("762")};
+    const QStringList micrometreStatistics {QStringLiteral("Num:3"), QStringLiteral("Avg:508.0"),
+        QStringLiteral("Min:254.0"), QStringLiteral("Max:762.0")};
     const QString micrometreTitle = QStringLiteral("Thickness(\u03bcm)");
-    const QList<double> milPlotted {254, 20, 30};
-    QTest::newRow("mil") << QStringLiteral("mil") << mil << milStatistics << milTitle << 2
-                         << milPlotted
-                         << QStringList {QStringLiteral("254: 254\u03bcm Fe"),
+    const QList<double> micrometrePlotted {254, 508, 762};
+    QTest::newRow("mil") << QStringLiteral("mil") << true
+                         << QStringList {QStringLiteral("10.00"), QStringLiteral("20.00"),
+                                QStringLiteral("30.00")}
+                         << QStringList {QStringLiteral("Num:3"), QStringLiteral("Avg:20.00"),
+                                QStringLiteral("Min:10.00"), QStringLiteral("Max:30.00")}
+                         << QStringLiteral("Thickness(mil)") << 2 << QList<double> {10, 20, 30}
+                         << QStringList {QStringLiteral("10.00: "),
                                 QStringLiteral("20.00: 20.00mil Fe"),
                                 QStringLiteral("30.00: 30.00mil NFe")};
-    QTest::newRow("micro sign counts as mil")
-        << QStringLiteral("\u00b5m") << mil << milStatistics << milTitle << 2 << milPlotted
-        << QStringList {QStringLiteral("254: 254\u03bcm Fe"),
-               QStringLiteral("20.00: 20.00\u00b5m Fe"), QStringLiteral("30.00: 30.00\u00b5m NFe")};
-    // Lower-cased it is the micrometre unit (charts titled in micrometres), but it is not
-    // exactly "μm", so the values and texts are mil.
-    QTest::newRow("capital M shows mil values")
-        << QStringLiteral("\u03bcM") << mil << milStatistics << micrometreTitle << 1 << milPlotted
-        << QStringList {QStringLiteral("254: 254\u03bcm Fe"),
-               QStringLiteral("20.00: 20.00\u03bcM Fe"), QStringLiteral("30.00: 30.00\u03bcM NFe")};
+    QTest::newRow("micro sign counts as micrometres")
+        << QStringLiteral("\u00b5m") << false << micrometres << micrometreStatistics
+        << micrometreTitle << 1 << micrometrePlotted
+        << QStringList {QStringLiteral("254: 254\u03bcm Fe"), QStringLiteral("508: 508\u00b5m Fe"),
+               QStringLiteral("762: 762\u00b5m NFe")};
+    QTest::newRow("capital M counts as micrometres")
+        << QStringLiteral("\u03bcM") << false << micrometres << micrometreStatistics
+        << micrometreTitle << 1 << micrometrePlotted
+        << QStringList {QStringLiteral("254: 254\u03bcm Fe"), QStringLiteral("508: 508\u03bcM Fe"),
+               QStringLiteral("762: 762\u03bcM NFe")};
     QTest::newRow("micrometre stays")
-        << Micrometre
-        << QStringList {QStringLiteral("254"), QStringLiteral("508"), QStringLiteral("762")}
-        << QStringList {QStringLiteral("Num:3"), QStringLiteral("Avg:508.0"),
-               QStringLiteral("Min:254.0"), QStringLiteral("Max:762.0")}
-        << micrometreTitle << 1 << QList<double> {254, 508, 762}
+        << Micrometre << false << micrometres << micrometreStatistics << micrometreTitle << 1
+        << micrometrePlotted
         << QStringList {QStringLiteral("254: 254\u03bcm Fe"), QStringLiteral("508: 508\u03bcm Fe"),
                QStringLiteral("762: 762\u03bcm NFe")};
 }
@@ -151,6 +155,7 @@ void TestLiveReadings::unitSwitch_data()
 void TestLiveReadings::unitSwitch()
 {
     QFETCH(QString, unit);
+    QFETCH(bool, rebuilt);
     QFETCH(QStringList, values);
     GaugeWindow w;
     w.apply(QStringLiteral("opened"));
@@ -163,8 +168,8 @@ void TestLiveReadings::unitSwitch()
 
     QCOMPARE(w.measureItem()->unit(), unit);
     QCOMPARE(w.measureItem()->readings().size(), 3);
-    // Switching the unit rebuilds nothing while measuring.
-    QVERIFY(watch.onlyAppendedOneByOne());
+    QCOMPARE(!watch.onlyAppendedOneByOne(), rebuilt);
+    QCOMPARE(w.table()->rowCount(), 3);
     for (int row = 0; row < 3; ++row) {
         QCOMPARE(w.cell(row, 2), values.at(row));
         QCOMPARE(w.cell(row, 3), unit);

@@ -182,23 +182,36 @@ void EndToEndTest::checkViewsShow(const QList<DmmData *> &readings)
 {
     QVERIFY(!readings.isEmpty());
     checkReadings(readings);
+    // Readings over or under the range (the emulator sends a few) count in "Num" only and
+    // stand above or below every value.
     double sum = 0;
-    double low = readings.first()->valueUm();
-    double high = low;
+    int numbers = 0;
+    bool over = false;
+    bool under = false;
+    double low = 0;
+    double high = 0;
     QList<double> values;
     QList<ChartPoint *> points;
     for (const DmmData *reading : readings) {
-        const double value = reading->valueUm();
-        sum += value;
-        low = qMin(low, value);
-        high = qMax(high, value);
+        const double value = Thickness::judgedValue(*reading, true);
+        over = over || reading->overRange() > 0;
+        under = under || reading->overRange() < 0;
+        if (reading->overRange() == 0) {
+            low = numbers == 0 ? value : qMin(low, value);
+            high = numbers == 0 ? value : qMax(high, value);
+            sum += value;
+            ++numbers;
+        }
         values.append(value);
         points.append(new ChartPoint(value, reading->textUm(), reading->time(), QString()));
     }
+    QVERIFY(numbers > 0);
     QCOMPARE(label("lcdNum"), QStringLiteral("Num:%1").arg(readings.size()));
-    QCOMPARE(label("lcdAvg"), QStringLiteral("Avg:%1").arg(sum / readings.size(), 0, 'f', 1));
-    QCOMPARE(label("lcdMin"), QStringLiteral("Min:%1").arg(low, 0, 'f', 1));
-    QCOMPARE(label("lcdMax"), QStringLiteral("Max:%1").arg(high, 0, 'f', 1));
+    QCOMPARE(label("lcdAvg"), QStringLiteral("Avg:%1").arg(sum / numbers, 0, 'f', 1));
+    QCOMPARE(label("lcdMin"),
+        under ? QStringLiteral("Min:-OL") : QStringLiteral("Min:%1").arg(low, 0, 'f', 1));
+    QCOMPARE(label("lcdMax"),
+        over ? QStringLiteral("Max: OL") : QStringLiteral("Max:%1").arg(high, 0, 'f', 1));
 
     auto *tabs = WindowTest::find<QTabWidget>(m_window, "tabWidget");
     auto *histogram = WindowTest::find<Histogram>(m_window, "Histogram1");

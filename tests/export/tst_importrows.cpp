@@ -53,10 +53,14 @@ class TestImportRows : public QObject
 private slots:
     void conversion_data();
     void conversion();
+    void refusedRows_data();
+    void refusedRows();
     void timeAndBasis();
     void itemName_data();
     void itemName();
     void appendStopsAtShortRow();
+    void rowsStopAtFirstRefusal_data();
+    void rowsStopAtFirstRefusal();
     void headerOnlySheetAppendsNothing();
 };
 
@@ -81,38 +85,21 @@ void TestImportRows::conversion_data()
     QTest::newRow("over range with one blank")
         << QVariant(QStringLiteral(" OL")) << "mil" << 0.0 << 0.0 << "    OL"
         << "    OL" << 1;
-    QTest::newRow("lower-case l is no overload")
-        << QVariant(QStringLiteral("ol")) << Micrometre << 0.0 << 0.0 << "ol"
-        << "0.00" << 0;
     QTest::newRow("capital mu counts as micrometres")
         << QVariant(QStringLiteral("25.4")) << QStringLiteral("\u039cM") << 25.4 << 1.0 << "25.4"
         << "1.00" << 0;
-    QTest::newRow("micro sign counts as mil")
-        << QVariant(QStringLiteral("25.4")) << QStringLiteral("\u00b5m") << 25.4 * 25.4 << 25.4
-        << "645"
-        << "25.4" << 0;
-    QTest::newRow("not a number reads as zero")
-        << QVariant(QStringLiteral("abc")) << Micrometre << 0.0 << 0.0 << "abc"
-        << "0.00" << 0;
-    QTest::newRow("decimal comma is not a number")
-        << QVariant(QStringLiteral("12,5")) << Micrometre << 0.0 << 0.0 << "12,5"
-        << "0.00" << 0;
+    QTest::newRow("micro sign counts as micrometres")
+        << QVariant(QStringLiteral("25.4")) << QStringLiteral("\u00b5m") << 25.4 << 1.0 << "25.4"
+        << "1.00" << 0;
+    QTest::newRow("um counts as micrometres")
+        << QVariant(QStringLiteral("25.4")) << QStringLiteral("Um") << 25.4 << 1.0 << "25.4"
+        << "1.00" << 0;
+    QTest::newRow("mils count as mil")
+        << QVariant(QStringLiteral("2")) << QStringLiteral(" MILS ") << 50.8 << 2.0 << "51"
+        << "2" << 0;
     QTest::newRow("numeric cell from another program")
         << QVariant(7.5) << Micrometre << 7.5 << 7.5 / 25.4 << "7.5"
         << "0.30" << 0;
-    // Found by fuzzing: the chart turned these into pixel positions, which is undefined.
-    QTest::newRow("infinity reads as zero")
-        << QVariant(QStringLiteral("inf")) << Micrometre << 0.0 << 0.0 << "inf"
-        << "0.00" << 0;
-    QTest::newRow("NaN reads as zero")
-        << QVariant(QStringLiteral("nan")) << QStringLiteral("mil") << 0.0 << 0.0 << "0"
-        << "nan" << 0;
-    QTest::newRow("too large to convert reads as zero")
-        << QVariant(QStringLiteral("1e308")) << QStringLiteral("mil") << 0.0 << 0.0 << "0"
-        << "1e308" << 0;
-    QTest::newRow("too large for a double reads as zero")
-        << QVariant(QStringLiteral("1e400")) << Micrometre << 0.0 << 0.0 << "1e400"
-        << "0.00" << 0;
 }
 
 void TestImportRows::conversion()
@@ -129,6 +116,53 @@ void TestImportRows::conversion()
     QTEST(reading->overRange(), "overRange");
     QCOMPARE(reading->unit(), unit);
     QVERIFY(!reading->parent());
+}
+
+void TestImportRows::refusedRows_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("problem");
+
+    const QString noNumber = QStringLiteral("The value \"%1\" is no number.");
+    QTest::newRow("text") << QVariant(QStringLiteral("abc")) << Micrometre << noNumber.arg("abc");
+    QTest::newRow("decimal comma")
+        << QVariant(QStringLiteral("12,5")) << Micrometre << noNumber.arg("12,5");
+    QTest::newRow("lower-case ol is no over-range text")
+        << QVariant(QStringLiteral("ol")) << Micrometre << noNumber.arg("ol");
+    QTest::newRow("a word holding L")
+        << QVariant(QStringLiteral("LOW")) << Micrometre << noNumber.arg("LOW");
+    // Found by fuzzing: the chart turned these into pixel positions, which is undefined.
+    QTest::newRow("infinity") << QVariant(QStringLiteral("inf")) << Micrometre
+                              << noNumber.arg("inf");
+    QTest::newRow("NaN") << QVariant(QStringLiteral("nan")) << QStringLiteral("mil")
+                         << noNumber.arg("nan");
+    QTest::newRow("too large to convert")
+        << QVariant(QStringLiteral("1e308")) << QStringLiteral("mil") << noNumber.arg("1e308");
+    QTest::newRow("too large for a double")
+        << QVariant(QStringLiteral("1e400")) << Micrometre << noNumber.arg("1e400");
+    QTest::newRow("empty value") << QVariant() << Micrometre
+                                 << QStringLiteral("The value cell is empty.");
+    QTest::newRow("blank value") << QVariant(QStringLiteral("  ")) << Micrometre
+                                 << QStringLiteral("The value cell is empty.");
+    QTest::newRow("empty unit") << QVariant(QStringLiteral("12")) << QString()
+                                << QStringLiteral("The unit cell is empty.");
+    QTest::newRow("unknown unit") << QVariant(QStringLiteral("12")) << QStringLiteral("mm")
+                                  << QStringLiteral("The unit \"mm\" is neither \u03bcm nor mil.");
+    QTest::newRow("micro alone") << QVariant(QStringLiteral("12")) << QStringLiteral("\u00b5")
+                                 << QStringLiteral(
+                                        "The unit \"\u00b5\" is neither \u03bcm nor mil.");
+}
+
+void TestImportRows::refusedRows()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, unit);
+
+    QString problem;
+    const std::unique_ptr<DmmData> reading(ImportRows::toReading(row(value, unit), &problem));
+    QVERIFY(!reading);
+    QTEST(problem, "problem");
 }
 
 void TestImportRows::timeAndBasis()
@@ -194,6 +228,54 @@ void TestImportRows::appendStopsAtShortRow()
     QCOMPARE(readings.at(1)->textMil(), QStringLiteral("20"));
     // Statistics are left for the caller to update once.
     QCOMPARE(item.statistics()->num, 0);
+}
+
+void TestImportRows::rowsStopAtFirstRefusal_data()
+{
+    QTest::addColumn<QList<QVariantList>>("rows");
+    QTest::addColumn<QStringList>("texts"); // the value texts of the readings kept
+    QTest::addColumn<QString>("problem");
+
+    const QVariantList header {QStringLiteral("No."), QStringLiteral("Time"),
+        QStringLiteral("Value"), QStringLiteral("Unit"), QStringLiteral("Basis")};
+    const QVariantList empty {QVariant(), QVariant(), QVariant(), QVariant(), QVariant()};
+    const QVariantList blankTexts {QString(), QStringLiteral(" "), QString(), QString(), QString()};
+    const QVariantList ten = row(QStringLiteral("10"), Micrometre);
+    const QVariantList over = row(QStringLiteral("    OL"), QStringLiteral("mil"));
+
+    QTest::newRow("every row converts")
+        << QList<QVariantList> {header, ten, over} << QStringList {"10", "    OL"} << QString();
+    QTest::newRow("blank rows at the end end quietly") << QList<QVariantList> {header, ten, empty,
+        blankTexts, empty} << QStringList {"10"} << QString();
+    QTest::newRow("blank row before the end") << QList<QVariantList> {header, ten, empty,
+        over} << QStringList {"10"} << QStringLiteral("Row 3: The value cell is empty.");
+    QTest::newRow("unknown unit in row 4")
+        << QList<QVariantList> {header, ten, over, row(QStringLiteral("3"), QStringLiteral("in")),
+               ten}
+        << QStringList {"10", "    OL"}
+        << QStringLiteral("Row 4: The unit \"in\" is neither \u03bcm nor mil.");
+    QTest::newRow("text in the first row")
+        << QList<QVariantList> {header, row("abc", Micrometre)} << QStringList {}
+        << QStringLiteral("Row 2: The value \"abc\" is no number.");
+    QTest::newRow("header only") << QList<QVariantList> {header} << QStringList {} << QString();
+    QTest::newRow("header and blank rows")
+        << QList<QVariantList> {header, empty, empty} << QStringList {} << QString();
+}
+
+void TestImportRows::rowsStopAtFirstRefusal()
+{
+    QFETCH(QList<QVariantList>, rows);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, problem);
+
+    QString found = QStringLiteral("not cleared");
+    const QList<DmmData *> readings = ImportRows::toReadings(rows, &found);
+    QStringList kept;
+    for (const DmmData *reading : readings)
+        kept << (reading->unit() == Micrometre ? reading->textUm() : reading->textMil());
+    qDeleteAll(readings);
+    QCOMPARE(kept, texts);
+    QCOMPARE(found, problem);
 }
 
 void TestImportRows::headerOnlySheetAppendsNothing()

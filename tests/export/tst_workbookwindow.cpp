@@ -1,5 +1,7 @@
 // The main window's workbook export and import, driven through its actions and dialogs.
 #include "app/widget.h"
+#include "charts/dmmchart.h"
+#include "charts/histogram.h"
 #include "device/dmmdata.h"
 #include "export/tablesheet.h"
 #include "export/workbook.h"
@@ -40,8 +42,9 @@ class TestWorkbookWindow : public QObject
 private slots:
     void init();
     void cleanup();
+    void exportThenImport_data();
     void exportThenImport();
-    void emptyItem();
+    void emptySheetMakesNoItem();
     void overwriteConfirmed();
     void notAvailable_data();
     void notAvailable();
@@ -155,9 +158,20 @@ QString TestWorkbookWindow::writeFile(const QString &name, const QByteArray &byt
     return fileName;
 }
 
+void TestWorkbookWindow::exportThenImport_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("decimals");
+    QTest::newRow("micrometres") << TestReadings::micrometre()
+                                 << QStringLiteral("Thickness(\u03bcm)") << 1;
+    QTest::newRow("mil") << QStringLiteral("mil") << QStringLiteral("Thickness(mil)") << 2;
+}
+
 void TestWorkbookWindow::exportThenImport()
 {
-    feed(TestReadings::twelve(TestReadings::micrometre()));
+    QFETCH(QString, unit);
+    feed(TestReadings::twelve(unit));
     const QList<QStringList> exported = shownTable();
     QCOMPARE(exported.size(), 12);
 
@@ -175,26 +189,30 @@ void TestWorkbookWindow::exportThenImport()
     QCOMPARE(imported->name(), QStringLiteral("Import1"));
     QCOMPARE(imported->dataType(), ItemData::ImportData);
     QCOMPARE(imported->readings().size(), 12);
-    QCOMPARE(imported->unit(), TestReadings::micrometre());
+    QCOMPARE(imported->unit(), unit);
     QCOMPARE(imported->statistics()->num, 12);
     QCOMPARE(find<QLabel>(window.get(), "lcdNum")->text(), QStringLiteral("Num:12"));
     QCOMPARE(shownTable(), exported);
+    // The views show the imported item in its own unit.
+    QTEST(find<Histogram>(window.get(), "Histogram1")->yTitle(), "title");
+    QTEST(find<DMMChart>(window.get(), "chart")->yTitle(), "title");
+    QTEST(find<Histogram>(window.get(), "Histogram1")->labelDecimals(), "decimals");
+    QTEST(find<DMMChart>(window.get(), "chart")->labelDecimals(), "decimals");
     QVERIFY(find<QTreeView>(window.get(), "tvItems")->isEnabled());
 
     QCOMPARE(importFrom(fileName), Imported);
     QCOMPARE(liveItemNames(), (QStringList {"Measure1", "Import1", "Import2"}));
 }
 
-void TestWorkbookWindow::emptyItem()
+void TestWorkbookWindow::emptySheetMakesNoItem()
 {
     const QString fileName = dir->filePath(QStringLiteral("empty.xls"));
     QCOMPARE(exportTo(fileName), Exported);
-    QCOMPARE(importFrom(fileName), Imported);
-    ItemData *imported = activeItem();
-    QCOMPARE(imported->name(), QStringLiteral("Import1"));
-    QVERIFY(imported->readings().isEmpty());
-    QCOMPARE(imported->unit(), TestReadings::micrometre());
-    QCOMPARE(find<QLabel>(window.get(), "lcdNum")->text(), QStringLiteral("Num:0"));
+    ItemData *before = activeItem();
+    QCOMPARE(importFrom(fileName), ImportFailed + QStringLiteral("\nThe sheet holds no reading."));
+    QCOMPARE(liveItemNames(), QStringList {"Measure1"});
+    QCOMPARE(activeItem(), before);
+    QVERIFY(find<QTreeView>(window.get(), "tvItems")->isEnabled());
 }
 
 void TestWorkbookWindow::overwriteConfirmed()
@@ -270,11 +288,10 @@ void TestWorkbookWindow::narrowSheet()
     const QString fileName = dir->filePath(QStringLiteral("narrow.xls"));
     QVERIFY(book.saveAs(fileName));
 
-    QCOMPARE(importFrom(fileName), ImportFailed);
-    // The item is made before the rows are converted, and stays.
-    QCOMPARE(liveItemNames(), (QStringList {"Measure1", "Import1"}));
-    QCOMPARE(activeItem()->name(), QStringLiteral("Import1"));
-    QVERIFY(activeItem()->readings().isEmpty());
+    QCOMPARE(importFrom(fileName),
+        ImportFailed + QStringLiteral("\nRow 2: The row has fewer than five cells."));
+    // No row converted: no item is left behind.
+    QCOMPARE(liveItemNames(), QStringList {"Measure1"});
     QVERIFY(find<QTreeView>(window.get(), "tvItems")->isEnabled());
 }
 

@@ -89,8 +89,10 @@ void WorkbookFaultsTest::foreignWorkbook_data()
     QTest::addColumn<QStringList>("firstValues");
     QTest::addColumn<QStringList>("lastValues");
 
+    // A sheet without a reading makes no item.
     QTest::newRow("empty workbook")
-        << "empty-workbook.xls" << Imported << 0 << QStringList() << QStringList();
+        << "empty-workbook.xls" << ImportFailed + QStringLiteral("\nThe sheet holds no reading.")
+        << -1 << QStringList() << QStringList();
     QTest::newRow("three sheets, the second one active")
         << "three-sheets-second-active.xls" << Imported << 3
         << QStringList {"101.5", "202.5", "303.5"} << QStringList {"303.5"};
@@ -99,11 +101,12 @@ void WorkbookFaultsTest::foreignWorkbook_data()
         << QStringList {"22.5"};
     QTest::newRow("encrypted with a password")
         << "password-encrypted.xls" << ImportFailed << -1 << QStringList() << QStringList();
-    // The rows between are empty: readings of no value (0), in mil for want of a unit, without a
-    // time, as the sheet says; the micrometre item shows them as 0.
+    // The rows between are empty: no reading, so the import stops at the first of them and says
+    // where, keeping the rows before it.
     QTest::newRow("65,535 rows, most of them empty")
-        << "sparse-65535-rows.xls" << Imported << 65535 << QStringList {"11.5", "12.5", "13.5", "0"}
-        << QStringList {"0", "533.5", "534.5", "535.5"};
+        << "sparse-65535-rows.xls"
+        << ImportFailed + QStringLiteral("\nRow 5: The value cell is empty.") << 3
+        << QStringList {"11.5", "12.5", "13.5"} << QStringList {"13.5"};
 }
 
 void WorkbookFaultsTest::foreignWorkbook()

@@ -50,7 +50,11 @@ void importRows(const QList<QVariantList> &rows)
     item.setUnit(ItemData::micrometre());
     const bool converted = ImportRows::appendReadings(&item, rows);
     const QList<DmmData *> readings = item.readings();
-    if (converted && readings.size() != qMax(0, rows.size() - 1))
+    // Only blank rows at the end may be left out of a conversion that went through.
+    int last = qMax(0, rows.size() - 1);
+    while (last > 0 && ImportRows::isBlank(rows.at(last)))
+        --last;
+    if (converted ? readings.size() != last : readings.size() >= last)
         qFatal("%d readings from %d rows", readings.size(), rows.size());
     if (!readings.isEmpty())
         item.setUnit(readings.last()->unit());
@@ -66,10 +70,10 @@ void importRows(const QList<QVariantList> &rows)
     QList<double> values;
     QList<ChartPoint *> points;
     for (const DmmData *reading : readings) {
-        const double value = um ? reading->valueUm() : reading->valueMil();
+        const double value = Thickness::judgedValue(*reading, um);
         values.append(value);
-        points.append(new ChartPoint(
-            value, um ? reading->textUm() : reading->textMil(), reading->time(), QVariant()));
+        points.append(
+            new ChartPoint(value, Thickness::valueText(*reading, um), reading->time(), QVariant()));
     }
     histogram->clear();
     histogram->setDecimals(um ? 1 : 2);

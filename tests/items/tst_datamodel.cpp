@@ -185,9 +185,13 @@ void TestDataModel::cells_data()
                                         Readings::micrometre(), "NFe"};
     QTest::newRow("mil") << QStringLiteral("mil")
                          << QStringList {"1", "2024-03-05 08:07:09", "0.49", "mil", "NFe"};
-    QTest::newRow("micro sign counts as mil")
+    QTest::newRow("micro sign counts as micrometres")
         << QStringLiteral("\u00b5m")
-        << QStringList {"1", "2024-03-05 08:07:09", "0.49", QStringLiteral("\u00b5m"), "NFe"};
+        << QStringList {"1", "2024-03-05 08:07:09", "12.5", QStringLiteral("\u00b5m"), "NFe"};
+    QTest::newRow("um counts as micrometres")
+        << QStringLiteral("um") << QStringList {"1", "2024-03-05 08:07:09", "12.5", "um", "NFe"};
+    QTest::newRow("mils count as mil") << QStringLiteral(
+        "mils") << QStringList {"1", "2024-03-05 08:07:09", "0.49", "mils", "NFe"};
 }
 
 void TestDataModel::cells()

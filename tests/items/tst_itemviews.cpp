@@ -51,7 +51,7 @@ private slots:
     void activationShowsStatistics();
     void emptyItemEmptiesViews();
     void activationScrollsToNewestReading();
-    void noRefreshWhileMeasuring();
+    void unitSwitchWhileMeasuringShowsItemAnew();
     void labelsOutliveDeletedItem();
 
 private:
@@ -113,11 +113,10 @@ void TestItemViews::activationShowsStatistics_data()
     QTest::newRow("10 20 30 micrometres")
         << um << QList<double> {10, 20, 30}
         << QStringList {"Num:3", "Avg:20.0", "Min:10.0", "Max:30.0"} << "30.0";
-    // The record is not recomputed on activation: texts last computed in mil stay, while the
-    // views already follow the unit the activation set.
+    // Activation shows the item in micrometres: texts last computed in mil follow.
     QTest::newRow("last computed in mil")
         << QStringLiteral("mil") << QList<double> {254, 508, 762}
-        << QStringList {"Num:3", "Avg:20.00", "Min:10.00", "Max:30.00"} << "762.0";
+        << QStringList {"Num:3", "Avg:508.0", "Min:254.0", "Max:762.0"} << "762.0";
     QTest::newRow("maximum over range")
         << um << QList<double> {-1, 1300}
         << QStringList {"Num:2", "Avg:649.5", "Min:-OL", "Max: OL"} << "1300.0";
@@ -136,8 +135,10 @@ void TestItemViews::activationShowsStatistics()
     // Whatever the charts showed before is replaced.
     histogram(window)->addValue(999);
     histogram(window)->setDecimals(2);
+    histogram(window)->setYAxisTitle(QStringLiteral("Thickness(um)"));
     chart(window)->addPoint(new ChartPoint(999, "999", QDateTime(), "999mil Fe"), 0);
     chart(window)->setDecimals(2);
+    chart(window)->setYAxisTitle(QStringLiteral("Thickness(mil)"));
 
     activate(window, itemNode(window, 0));
     QCOMPARE(statisticsLabels(window), labels);
@@ -152,6 +153,8 @@ void TestItemViews::activationShowsStatistics()
     QCOMPARE(histogram(window)->valueList(), values);
     QCOMPARE(histogram(window)->labelDecimals(), 1);
     QCOMPARE(chart(window)->labelDecimals(), 1);
+    QCOMPARE(histogram(window)->yTitle(), QStringLiteral("Thickness(\u03bcm)"));
+    QCOMPARE(chart(window)->yTitle(), QStringLiteral("Thickness(\u03bcm)"));
     QCOMPARE(chart(window)->pointCount(0), values.size());
     for (int i = 0; i < values.size(); ++i) {
         const ChartPoint &point = chart(window)->point(0, i);
@@ -194,23 +197,29 @@ void TestItemViews::activationScrollsToNewestReading()
     QCOMPARE(bar->value(), bar->maximum());
 }
 
-void TestItemViews::noRefreshWhileMeasuring()
+void TestItemViews::unitSwitchWhileMeasuringShowsItemAnew()
 {
     gauge->emitOpened();
     action(window, "actionStart")->trigger();
-    gauge->emitDisplay(Readings::micrometres(10));
-    gauge->emitDisplay(Readings::micrometres(20));
+    gauge->emitDisplay(Readings::make(254, 10));
+    gauge->emitDisplay(Readings::make(508, 20));
     QCOMPARE(table(window)->model()->rowCount(), 2);
 
-    // A change of the gauge's unit asks for a refresh, which a running measurement refuses:
-    // the rows already shown stay, the new one is added.
-    QSignalSpy removed(table(window)->model(), &QAbstractItemModel::rowsRemoved);
+    // The gauge switched to mil: the readings shown so far are shown again in mil, and the
+    // measurement goes on.
     DmmData *mil = Readings::make(762, 30);
     mil->setUnit(QStringLiteral("mil"));
     gauge->emitDisplay(mil);
-    QCOMPARE(removed.count(), 0);
+    QVERIFY(action(window, "actionStop")->isEnabled());
     QCOMPARE(table(window)->model()->rowCount(), 3);
-    QCOMPARE(statisticsLabels(window).at(0), QStringLiteral("Num:3"));
+    QCOMPARE(tableRow(window, 0).at(2), QStringLiteral("10.00"));
+    QCOMPARE(tableRow(window, 2).at(2), QStringLiteral("30.00"));
+    QCOMPARE(
+        statisticsLabels(window), QStringList({"Num:3", "Avg:20.00", "Min:10.00", "Max:30.00"}));
+    QCOMPARE(histogram(window)->valueList(), QList<double>({10, 20, 30}));
+    QCOMPARE(histogram(window)->yTitle(), QStringLiteral("Thickness(mil)"));
+    QCOMPARE(chart(window)->labelDecimals(), 2);
+    QCOMPARE(chart(window)->pointCount(0), 3);
 }
 
 void TestItemViews::labelsOutliveDeletedItem()
