@@ -74,6 +74,7 @@ public:
     const QString &yTitle() const { return yAxisTitle; }
     int labelDecimals() const { return decimals; }
     const QList<double> &valueList() const { return values; }
+    int classCount() const { return ranges.size(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,5 +1,6 @@
 #include "inspection/inspectionpage.h"
 
+#include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRect>
@@ -22,7 +23,7 @@ InspectionPage::InspectionPage(const QString &itemName, const InspectionEvaluato
         m_rows.append({Row::Cells, {line.first, line.second}, pair});
 
     m_rows.append({Row::Heading, {tr("Criteria")}, {}});
-    const QVector<int> criteria {2, 7, 3, 3, 5};
+    const QVector<int> criteria {4, 7, 4, 4, 5};
     m_rows.append({Row::Bold,
         {tr("Verdict"), tr("Criterion"), tr("Figure"), tr("Limit"), tr("Note")}, criteria});
     for (const InspectionCriterion &c : result.criteria)
@@ -46,65 +47,100 @@ InspectionPage::InspectionPage(const QString &itemName, const InspectionEvaluato
     m_rows.append({Row::Signature, {tr("Client"), tr("Date"), tr("Signature")}, {3, 2, 3}});
 }
 
-int InspectionPage::rowHeight(QPainter *painter) const
+void InspectionPage::setFont(QPainter *painter, Row::Kind kind) const
 {
-    return painter->fontMetrics().height() * 8 / 5;
+    QFont font = painter->font();
+    font.setBold(kind != Row::Cells);
+    font.setPointSizeF(kind == Row::Title ? 15.6 : 12);
+    painter->setFont(font);
 }
 
-int InspectionPage::rowsPerPage(QPainter *painter, const QRect &area) const
+QVector<int> InspectionPage::columnWidths(const Row &row, int width) const
 {
-    // Room for the second line of a signature row at the foot of a page.
-    return qMax(1, area.height() / rowHeight(painter) - 3);
+    if (row.weights.isEmpty())
+        return {width};
+    int total = 0;
+    for (int w : row.weights)
+        total += w;
+    QVector<int> widths;
+    for (int w : row.weights)
+        widths.append(width * w / total);
+    return widths;
+}
+
+// Cells wrap their words, so a row is as tall as its tallest cell.
+int InspectionPage::height(QPainter *painter, const Row &row, int width) const
+{
+    setFont(painter, row.kind);
+    const int line = painter->fontMetrics().height();
+    int tallest = line;
+    const QVector<int> widths = columnWidths(row, width);
+    for (int c = 0; c < row.cells.size() && c < widths.size(); ++c) {
+        const QRect box = painter->fontMetrics().boundingRect(
+            QRect(0, 0, widths.at(c) - line / 2, 100 * line), Qt::TextWordWrap, row.cells.at(c));
+        tallest = qMax(tallest, box.height());
+    }
+    return tallest + space(row, line);
+}
+
+// Room above a row's text: headings stand apart, table rows close together.
+int InspectionPage::space(const Row &row, int line)
+{
+    return line * (row.kind == Row::Signature ? 2 : row.kind == Row::Cells ? 1 : 3) / 3;
+}
+
+QVector<int> InspectionPage::pageStarts(QPainter *painter, const QRect &area) const
+{
+    painter->save();
+    QVector<int> starts {0};
+    int y = 0;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const int h = height(painter, m_rows.at(i), area.width());
+        if (y + h > area.height() && i > starts.last()) {
+            starts.append(i);
+            y = 0;
+        }
+        y += h;
+    }
+    starts.append(m_rows.size());
+    painter->restore();
+    return starts;
 }
 
 int InspectionPage::pageCount(QPainter *painter, const QRect &area) const
 {
-    const int perPage = rowsPerPage(painter, area);
-    return (m_rows.size() + perPage - 1) / perPage;
+    return pageStarts(painter, area).size() - 1;
 }
 
 void InspectionPage::paintPage(QPainter *painter, const QRect &area, int page) const
 {
-    const int h = rowHeight(painter);
-    const int perPage = rowsPerPage(painter, area);
-    const QFont normal = painter->font();
-    QFont bold = normal;
-    bold.setBold(true);
-    QFont title = bold;
-    title.setPointSizeF(normal.pointSizeF() * 1.3);
+    const QVector<int> starts = pageStarts(painter, area);
+    if (page < 0 || page + 1 >= starts.size())
+        return;
     QPen thin = painter->pen();
     thin.setWidth(1);
     painter->setPen(thin);
 
-    int y = area.top() + h;
-    const int first = page * perPage;
-    for (int i = first; i < qMin(m_rows.size(), first + perPage); ++i, y += h) {
+    int y = area.top();
+    for (int i = starts.at(page); i < starts.at(page + 1); ++i) {
         const Row &row = m_rows.at(i);
-        painter->setFont(row.kind == Row::Title ? title : row.kind == Row::Cells ? normal : bold);
-        if (row.weights.isEmpty()) {
-            const QString text = painter->fontMetrics().elidedText(
-                row.cells.value(0), Qt::ElideRight, area.width());
-            painter->drawText(
-                QRect(area.left(), y, area.width(), h), Qt::AlignLeft | Qt::AlignBottom, text);
-            continue;
-        }
-        int total = 0;
-        for (int w : row.weights)
-            total += w;
+        const int h = height(painter, row, area.width());
+        const int line = painter->fontMetrics().height();
+        const int top = y + space(row, line);
+        const QVector<int> widths = columnWidths(row, area.width());
         int x = area.left();
-        for (int c = 0; c < row.cells.size() && c < row.weights.size(); ++c) {
-            const int width = area.width() * row.weights.at(c) / total;
+        for (int c = 0; c < row.cells.size() && c < widths.size(); ++c) {
             QString text = row.cells.at(c);
             if (row.kind == Row::Signature) {
                 text += QStringLiteral(":");
-                painter->drawLine(x + painter->fontMetrics().horizontalAdvance(text) + 8, y + h - 2,
-                    x + width - 16, y + h - 2);
+                const int lineY = y + h - 2;
+                painter->drawLine(x + painter->fontMetrics().horizontalAdvance(text) + line / 2,
+                    lineY, x + widths.at(c) - line, lineY);
             }
-            text = painter->fontMetrics().elidedText(text, Qt::ElideRight, width - 8);
-            painter->drawText(QRect(x, y, width - 8, h), Qt::AlignLeft | Qt::AlignBottom, text);
-            x += width;
+            painter->drawText(QRect(x, top, widths.at(c) - line / 2, y + h - top),
+                Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+            x += widths.at(c);
         }
-        if (row.kind == Row::Signature)
-            y += h;
+        y += h;
     }
 }

@@ -42,8 +42,12 @@ private:
         QVector<int> weights;
     };
 
-    int rowHeight(QPainter *painter) const;
-    int rowsPerPage(QPainter *painter, const QRect &area) const;
+    void setFont(QPainter *painter, Row::Kind kind) const;
+    QVector<int> columnWidths(const Row &row, int width) const;
+    int height(QPainter *painter, const Row &row, int width) const;
+    static int space(const Row &row, int line);
+    // The first row of every page, and one past the last row at the end.
+    QVector<int> pageStarts(QPainter *painter, const QRect &area) const;
 
     QList<Row> m_rows;
 };
