@@ -11,6 +11,7 @@
 #include <QString>
 
 class DataModel;
+class FileChoice;
 class QAction;
 class DmmData;
 class Histogram;
@@ -38,6 +39,9 @@ class Widget : public QMainWindow
 public:
     explicit Widget(QWidget *parent = nullptr);
     ~Widget() override;
+
+    // Opens a file named on the command line: a workbook is imported as by Import.
+    void openFile(const QString &fileName);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -95,6 +99,7 @@ private:
     void showStatistics();
     void exportExcel();
     void importExcel();
+    void importWorkbook(const QString &fileName);
     void exportPdf(const QString &scenePicture);
     void initInspection();
     void editInspection(ItemData *item);
@@ -109,6 +114,7 @@ private:
     ItemData *activeItem = nullptr;
     bool measuring = false;
     DataModel *dataModel = nullptr;
+    FileChoice *fileChoice = nullptr;
     TvItemModel *itemModel = nullptr;
     Histogram *histogram = nullptr;
     QStandardItem *liveGroup = nullptr;
