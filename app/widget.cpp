@@ -10,6 +10,7 @@
 #include "items/datamodel.h"
 #include "items/rowheaderview.h"
 #include "items/tvitemmodel.h"
+#include "jobs/job.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,11 +37,14 @@ Widget::Widget(QWidget *parent)
     initWidget();
     initSelf();
     initConnec();
+    initJob();
     initInspection();
 }
 
 Widget::~Widget()
 {
+    // Written and closed while the items still exist: a proper end, no crash to offer next time.
+    job->finish();
     if (dmm)
         dmm->close();
     // Items have no Qt parent; the window releases what the tree still holds.

@@ -21,6 +21,9 @@ class InspectionBook;
 class InspectionPanel;
 class ItemInspection;
 class IMyDmm;
+class Job;
+class QLabel;
+class QMenu;
 class QStandardItem;
 class SerialDeviceInf;
 class SerialRS232VirInf;
@@ -39,6 +42,10 @@ class Widget : public QMainWindow
 public:
     explicit Widget(QWidget *parent = nullptr);
     ~Widget() override;
+
+    // Opens the job file at `path` in place of the current job. When it cannot be opened a
+    // message says why, nothing changes and the result is false.
+    bool openJob(const QString &path);
 
     // Opens a file named on the command line: a workbook is imported as by Import.
     void openFile(const QString &fileName);
@@ -85,6 +92,14 @@ private slots:
     void slotDmmDisplay(const DmmData *data);
     void slotStoreNum(int total, int num);
     void slotDisplayStore(const DmmData *data);
+    void slotJobNew();
+    void slotJobOpen();
+    void slotJobSaveAs();
+    void slotJobShowFolder();
+    void slotRecentJobsAboutToShow();
+    void slotJobStateChanged();
+    void slotJobWriteFailed(const QString &message);
+    void slotOfferUnfinishedJob();
 
 private:
     void buildItemTree();
@@ -105,6 +120,8 @@ private:
     void editInspection(ItemData *item);
     void editReportDetails();
     void showInspection();
+    void initJob();
+    void replaceItems(const QList<ItemData *> &items, int activeRow);
 
     Ui::Widget *ui;
     IDmm *dmm = nullptr;
@@ -127,6 +144,9 @@ private:
     InspectionPanel *inspectionPanel = nullptr;
     QAction *actionInspection = nullptr;
     QAction *actionReportDetails = nullptr;
+    Job *job = nullptr;
+    QLabel *jobStatus = nullptr;
+    QMenu *recentJobsMenu = nullptr;
 };
 
 #endif // WIDGET_H

@@ -205,11 +205,11 @@ void StartupTest::toolBarAndMenus()
             "actionImport", "actionExport", "|", "spacer", "actionClose"}));
 
     auto *menuBar = WindowTest::find<QMenuBar>(&window, "menuBar");
+    // Menus of later features stand between File and Help.
     const QList<QAction *> menus = menuBar->actions();
-    // Menus of our own stand between "&File" and "&Help".
     QVERIFY(menus.size() >= 2);
-    QCOMPARE(menus.at(0)->text(), QStringLiteral("&File"));
-    QCOMPARE(names(menus.at(0)->menu()->actions()),
+    QCOMPARE(menus.first()->text(), QStringLiteral("&File"));
+    QCOMPARE(names(menus.first()->menu()->actions()),
         QStringList({"actionConnect", "actionDisconnect", "actionStart", "actionStop", "|",
             "actionImport", "actionExport", "|", "actionClose"}));
     QCOMPARE(menus.last()->text(), QStringLiteral("&Help"));
