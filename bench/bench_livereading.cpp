@@ -65,6 +65,8 @@ int registerAll()
             add(held, tab, Bench::Series::Parts, "");
     }
     add(10000, Bench::ChartTab, Bench::Series::Scattered, "/scattered");
+    // The statistics and verdicts of the Inspection tab follow every reading.
+    add(10000, Bench::InspectionTab, Bench::Series::Parts, "");
     return 0;
 }
 [[maybe_unused]] const int registered = registerAll();

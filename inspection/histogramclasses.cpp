@@ -23,16 +23,14 @@ QVector<double> HistogramClasses::bounds(const InspectionSettings &settings, boo
         lo = std::min(lo, line.second / perUnit);
         hi = std::max(hi, line.second / perUnit);
     }
-    // Two classes between the lowest and the highest limit, two below and two above; a single
-    // limit gets classes a quarter of its value wide.
-    double width = (hi - lo) / 2.0;
-    if (width <= lo * 1e-6) {
-        width = lo / 4.0;
-        hi = lo + 2.0 * width;
-    }
+    // Without a maximum the readings lie above the limits: the classes reach half as far again.
+    if (!settings.hasMaximum())
+        hi *= 1.5;
+    // Four classes from the lowest to the highest limit, one below and one above.
+    const double width = (hi - lo) / 4.0;
     QVector<double> bounds {std::numeric_limits<double>::lowest(), 0.0};
     for (double edge :
-        {lo - 2 * width, lo - width, lo, lo + width, hi, hi + width, hi + 2 * width}) {
+        {lo - width, lo, lo + width, lo + 2 * width, lo + 3 * width, hi, hi + width}) {
         if (edge > bounds.last() + width * 1e-6)
             bounds.append(edge);
     }

@@ -8,10 +8,13 @@
 #include "inspection/histogramclasses.h"
 #include "inspection/inspectionbook.h"
 #include "inspection/inspectiondialog.h"
+#include "inspection/inspectionjoblink.h"
 #include "inspection/inspectionpanel.h"
 #include "inspection/iteminspection.h"
 #include "inspection/reportdetailsdialog.h"
 #include "items/datamodel.h"
+#include "items/tvitemmodel.h"
+#include "jobs/job.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -51,7 +54,22 @@ void Widget::initInspection()
         const QList<QAction *> menus = ui->menuBar->actions();
         ui->menuBar->insertMenu(menus.isEmpty() ? nullptr : menus.last(), jobMenu);
     }
+    jobMenu->addSeparator();
     jobMenu->addAction(actionReportDetails);
+
+    // The inspection is kept in the job and comes back with it.
+    auto *link = new InspectionJobLink(inspectionBook, job, this);
+    connect(job, &Job::replaced, this, [this, link]() {
+        QList<ItemData *> items;
+        for (int row = 0; row < itemModel->rowCount(); ++row) {
+            const QModelIndex group = itemModel->index(row, 0);
+            items.append(itemAt(group));
+            for (int child = 0; child < itemModel->rowCount(group); ++child)
+                items.append(itemAt(itemModel->index(child, 0, group)));
+        }
+        link->load(items);
+        itemInspection->setItem(activeItem);
+    });
 
     connect(actionInspection, &QAction::triggered, this,
         [this]() { editInspection(itemAt(ui->tvItems->currentIndex())); });

@@ -41,18 +41,21 @@ void TestHistogramClasses::bounds_data()
     InspectionSettings asked = automatic(InspectionSettings::Limits, 0, 100, 150);
     asked.automaticClasses = false;
     QTest::newRow("limits without automatic classes") << asked << true << fixed;
-    QTest::newRow("limits 100-150 µm: 25 µm classes") << automatic(InspectionSettings::Limits, 0,
-        100, 150) << true << QVector<double> {50, 75, 100, 125, 150, 175, 200};
-    QTest::newRow("ISO NDFT 100 µm: 80 and 100") << automatic(InspectionSettings::Iso19840, 100, 0,
-        0) << true << QVector<double> {60, 70, 80, 90, 100, 110, 120};
-    QTest::newRow("minimum only: quarter-width classes") << automatic(InspectionSettings::Limits, 0,
-        100, 0) << true << QVector<double> {50, 75, 100, 125, 150, 175, 200};
-    QTest::newRow("limits 20-150 µm: no class below 0") << automatic(
-        InspectionSettings::Limits, 0, 20, 150) << true << QVector<double> {20, 85, 150, 215, 280};
+    QTest::newRow("limits 100-150 µm: 12.5 µm classes") << automatic(InspectionSettings::Limits, 0,
+        100, 150) << true << QVector<double> {87.5, 100, 112.5, 125, 137.5, 150, 162.5};
+    QTest::newRow("ISO NDFT 100 µm without maximum: 80 to 150")
+        << automatic(InspectionSettings::Iso19840, 100, 0, 0) << true
+        << QVector<double> {62.5, 80, 97.5, 115, 132.5, 150, 167.5};
+    QTest::newRow("ISO NDFT 350 µm, maximum 700 µm") << automatic(InspectionSettings::Iso19840, 350,
+        0, 700) << true << QVector<double> {175, 280, 385, 490, 595, 700, 805};
+    QTest::newRow("minimum only: up to half as far again") << automatic(InspectionSettings::Limits,
+        0, 100, 0) << true << QVector<double> {87.5, 100, 112.5, 125, 137.5, 150, 162.5};
+    QTest::newRow("limits 20-150 µm: no class below 0") << automatic(InspectionSettings::Limits, 0,
+        20, 150) << true << QVector<double> {20, 52.5, 85, 117.5, 150, 182.5};
     QTest::newRow("roughness moves the raw limits") << automatic(InspectionSettings::Limits, 0, 100,
-        150, 25) << true << QVector<double> {75, 100, 125, 150, 175, 200, 225};
+        150, 25) << true << QVector<double> {112.5, 125, 137.5, 150, 162.5, 175, 187.5};
     QTest::newRow("mil item: 4-6 mil") << automatic(InspectionSettings::Limits, 0, 4 * 25.4,
-        6 * 25.4) << false << QVector<double> {2, 3, 4, 5, 6, 7, 8};
+        6 * 25.4) << false << QVector<double> {3.5, 4, 4.5, 5, 5.5, 6, 6.5};
 }
 
 void TestHistogramClasses::bounds()

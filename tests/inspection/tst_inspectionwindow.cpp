@@ -201,7 +201,8 @@ void TestInspectionWindow::automaticClassesFollowTheLimits()
     w.tree()->setCurrentIndex(w.measureNode());
     WindowTest::whenModal(iso19840(true));
     w.action("actionInspection")->trigger();
-    // 80 and 100 µm: classes 10 µm wide from 60 to 120 µm, one from 0 and the two open ones.
+    // 80 µm up to half again 100 µm: 17.5 µm classes from 62.5 µm, one from 0 and the two open
+    // ones.
     QCOMPARE(w.histogram()->classCount(), 9);
     QCOMPARE(w.histogram()->valueList(), (QList<double> {95.0, 105.0}));
 }
