@@ -3,6 +3,7 @@
 #include "app/widget.h"
 #include "ui_widget.h"
 
+#include "app/icons.h"
 #include "charts/dmmchart.h"
 #include "charts/histogram.h"
 #include "inspection/histogramclasses.h"
@@ -36,8 +37,8 @@ void Widget::initInspection()
     inspectionPanel->watchTable(ui->tv);
     dataModel->setMarks(itemInspection);
 
-    actionInspection
-        = new QAction(QIcon(QStringLiteral(":/image/calculate.png")), tr("Inspection\u2026"), this);
+    actionInspection = new QAction(
+        Icons::fromFile(QStringLiteral(":/image/calculate.png")), tr("Inspection\u2026"), this);
     actionInspection->setObjectName(QStringLiteral("actionInspection"));
     actionInspection->setToolTip(tr("Inspection settings of the item"));
     actionReportDetails = new QAction(tr("Report Details\u2026"), this);
