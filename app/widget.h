@@ -14,6 +14,7 @@ class DataModel;
 class FileChoice;
 class QAction;
 class DmmData;
+class GaugeStatus;
 class Histogram;
 struct HistogramRange;
 class IDmm;
@@ -105,6 +106,10 @@ private:
     void buildItemTree();
     QList<QAction *> itemActions(const QModelIndex &index) const;
     void updateConnectAction();
+    // Start is for an open connection and an active item that takes live readings.
+    void updateStartAction();
+    void initStatusBar();
+    void connectGaugeStatus();
     void stopMeasuring();
     ItemData *storeItem() const;
     ItemData *itemAt(const QModelIndex &index) const;
@@ -144,6 +149,7 @@ private:
     InspectionPanel *inspectionPanel = nullptr;
     QAction *actionInspection = nullptr;
     QAction *actionReportDetails = nullptr;
+    GaugeStatus *gaugeStatus = nullptr;
     Job *job = nullptr;
     QLabel *jobStatus = nullptr;
     QMenu *recentJobsMenu = nullptr;

@@ -35,6 +35,8 @@ QVariant DataModel::data(const QModelIndex &index, int role) const
         return CellAlignment;
     if (m_marks && (role == Qt::ForegroundRole || role == Qt::ToolTipRole))
         return mark(index.row(), role);
+    if (role == DateTimeRole && index.column() == TimeColumn)
+        return m_readings.at(index.row())->time();
     if (role != Qt::DisplayRole)
         return QVariant();
 
