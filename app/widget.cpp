@@ -60,6 +60,7 @@ Widget::Widget(QWidget *parent)
     initSelf();
     initConnec();
     initJob();
+    initInspection();
 }
 
 Widget::~Widget()

@@ -18,6 +18,9 @@ class GaugeStatus;
 class Histogram;
 struct HistogramRange;
 class IDmm;
+class InspectionBook;
+class InspectionPanel;
+class ItemInspection;
 class IMyDmm;
 class Job;
 class QLabel;
@@ -118,6 +121,10 @@ private:
     void importExcel();
     void importWorkbook(const QString &fileName);
     void exportPdf(const QString &scenePicture);
+    void initInspection();
+    void editInspection(ItemData *item);
+    void editReportDetails();
+    void showInspection();
     void initJob();
     void replaceItems(const QList<ItemData *> &items, int activeRow);
 
@@ -137,6 +144,11 @@ private:
     QList<ReportColumn> reportColumns;
     QString sceneFileName;
     QList<HistogramRange *> histogramRanges;
+    InspectionBook *inspectionBook = nullptr;
+    ItemInspection *itemInspection = nullptr;
+    InspectionPanel *inspectionPanel = nullptr;
+    QAction *actionInspection = nullptr;
+    QAction *actionReportDetails = nullptr;
     GaugeStatus *gaugeStatus = nullptr;
     Job *job = nullptr;
     QLabel *jobStatus = nullptr;

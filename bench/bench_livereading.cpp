@@ -72,6 +72,8 @@ int registerAll()
     add(10000, Bench::ChartTab, Bench::Series::Scattered, "/scattered");
     for (const int held : {1000, 10000})
         add(held, Bench::HistogramTab, Bench::Series::Parts, "/nojob", false);
+    // The statistics and verdicts of the Inspection tab follow every reading.
+    add(10000, Bench::InspectionTab, Bench::Series::Parts, "");
     return 0;
 }
 [[maybe_unused]] const int registered = registerAll();

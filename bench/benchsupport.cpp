@@ -30,6 +30,8 @@ const char *tabName(int tab)
         return "table";
     case HistogramTab:
         return "histogram";
+    case InspectionTab:
+        return "inspection";
     default:
         return "chart";
     }

@@ -22,7 +22,7 @@ class Widget;
 
 namespace Bench {
 
-enum Tab { TableTab, HistogramTab, ChartTab };
+enum Tab { TableTab, HistogramTab, ChartTab, InspectionTab };
 const char *tabName(int tab);
 
 // How the readings of a series vary. Parts: runs of 50 readings on one part within 5 % of its

@@ -43,6 +43,34 @@ void DMMChart::addPoints(const QList<ChartPoint *> &points, int line)
         refresh();
 }
 
+void DMMChart::setLimitLines(const QList<QPair<QString, double>> &lines)
+{
+    QMutexLocker locker(&mutex);
+    if (lines == limits)
+        return;
+    limits = lines;
+    linesDirty = true;
+    update();
+}
+
+void DMMChart::drawLimitLines(QPainter &painter) const
+{
+    painter.save();
+    painter.setClipRect(plotRect);
+    const int zeroY = zeroLineY();
+    for (const auto &limit : limits) {
+        if (limit.second < yMin || limit.second > yMax)
+            continue;
+        const int y = int(zeroY - yScale * limit.second);
+        painter.setPen(QPen(QColor(0xd0, 0x30, 0x30), 1, Qt::DashLine));
+        painter.drawLine(plotRect.left(), y, plotRect.right(), y);
+        const int h = painter.fontMetrics().height();
+        painter.drawText(QRect(plotRect.left(), y - h, plotRect.width() - 4, h),
+            Qt::AlignRight | Qt::AlignBottom, limit.first);
+    }
+    painter.restore();
+}
+
 void DMMChart::clear()
 {
     {
@@ -293,6 +321,7 @@ void DMMChart::renderLayers()
             QPainter painter(&linesLayer);
             for (const ChartLine *line : qAsConst(lines))
                 line->draw(painter);
+            drawLimitLines(painter);
             rendered = true;
         }
     }

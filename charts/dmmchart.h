@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMargins>
 #include <QMutex>
+#include <QPair>
 #include <QPixmap>
 #include <QPoint>
 #include <QRect>
@@ -80,6 +81,10 @@ public:
     void setBottomMargin(int margin);
     bool savePicture(const QString &fileName);
     const QPixmap *picture() const;
+    // Labelled values drawn as horizontal lines where the scale reaches them (an inspection's
+    // limits); an empty list draws none.
+    void setLimitLines(const QList<QPair<QString, double>> &lines);
+    const QList<QPair<QString, double>> &limitLines() const { return limits; }
 
     // The inclusive range of visible points, and whether the user chose it by zooming.
     int firstVisiblePoint() const { return firstVisible; }
@@ -133,6 +138,7 @@ private:
     QPoint toPlot(const QPoint &position) const;
     void refresh();
     void renderLayers();
+    void drawLimitLines(QPainter &painter) const;
     void drawSelection(QPainter &painter) const;
     void drawIndicator(QPainter &painter);
 
@@ -165,6 +171,7 @@ private:
     QTimer *indicatorTimer;
     bool axesDirty = true;
     bool linesDirty = true;
+    QList<QPair<QString, double>> limits;
     bool indicatorDirty = false;
     bool selectionDirty = false;
     QColor background = Qt::white;

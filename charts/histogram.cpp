@@ -1,5 +1,7 @@
 #include "charts/histogram.h"
 
+#include <limits>
+
 #include "charts/picturefile.h"
 
 #include <QFontMetrics>
@@ -119,6 +121,45 @@ const QPixmap *Histogram::picture() const
     return &finalLayer;
 }
 
+void Histogram::setLimitLines(const QList<QPair<QString, double>> &lines)
+{
+    if (lines == limits)
+        return;
+    limits = lines;
+    axesDirty = true;
+    update();
+}
+
+void Histogram::drawLimitLines(QPainter &painter) const
+{
+    if (limits.isEmpty() || bars.isEmpty())
+        return;
+    painter.save();
+    setPlotWindow(painter);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const auto &limit : limits) {
+        const double v = limit.second;
+        for (int m = 0; m < bars.size(); ++m) {
+            const HistogramRange *range = bars.at(m)->bin->range;
+            if (!(range->low < v && v <= range->high))
+                continue;
+            // Open classes have no width: the line sits at their finite edge.
+            const bool finite = range->low > std::numeric_limits<double>::lowest()
+                && range->high < std::numeric_limits<double>::max();
+            const double within = finite ? (v - range->low) / (range->high - range->low)
+                                         : (range->high < 0 ? 1 : 0);
+            const double y = -(m + within) * slotHeight;
+            painter.setPen(QPen(QColor(0xd0, 0x30, 0x30), 1, Qt::DashLine));
+            painter.drawLine(QLineF(0, y, plotRect.width(), y));
+            painter.drawText(QRectF(0, y - painter.fontMetrics().height(), plotRect.width() - 4,
+                                 painter.fontMetrics().height()),
+                Qt::AlignRight | Qt::AlignBottom, limit.first);
+            break;
+        }
+    }
+    painter.restore();
+}
+
 void Histogram::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -152,6 +193,7 @@ void Histogram::paintEvent(QPaintEvent *)
         QPainter barsPainter(&barsLayer);
         barsPainter.setFont(font());
         drawBars(barsPainter);
+        drawLimitLines(barsPainter);
         barsPainter.end();
         finalLayer = barsLayer;
     }

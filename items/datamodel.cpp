@@ -2,6 +2,10 @@
 
 #include "device/dmmdata.h"
 #include "items/itemdata.h"
+#include "items/readingmarks.h"
+
+#include <QBrush>
+#include <QColor>
 
 namespace {
 enum Column { NumberColumn, TimeColumn, ValueColumn, UnitColumn, BasisColumn, ColumnCount };
@@ -29,6 +33,8 @@ QVariant DataModel::data(const QModelIndex &index, int role) const
         return QVariant();
     if (role == Qt::TextAlignmentRole)
         return CellAlignment;
+    if (m_marks && (role == Qt::ForegroundRole || role == Qt::ToolTipRole))
+        return mark(index.row(), role);
     if (role == DateTimeRole && index.column() == TimeColumn)
         return m_readings.at(index.row())->time();
     if (role != Qt::DisplayRole)
@@ -49,6 +55,34 @@ QVariant DataModel::data(const QModelIndex &index, int role) const
         return reading->basis();
     }
     return QVariant();
+}
+
+QVariant DataModel::mark(int row, int role) const
+{
+    const QString reason = m_marks->exclusionReason(row);
+    if (!reason.isEmpty()) {
+        if (role == Qt::ToolTipRole)
+            return tr("Excluded: %1").arg(reason);
+        return QBrush(QColor(Qt::gray));
+    }
+    if (!m_marks->isOutsideLimits(row))
+        return QVariant();
+    if (role == Qt::ToolTipRole)
+        return tr("Outside the limits");
+    return QBrush(QColor(Qt::red));
+}
+
+void DataModel::setMarks(const ReadingMarks *marks)
+{
+    m_marks = marks;
+    marksChanged();
+}
+
+void DataModel::marksChanged()
+{
+    if (!m_readings.isEmpty())
+        emit dataChanged(index(0, 0), index(m_readings.size() - 1, ColumnCount - 1),
+            {Qt::ForegroundRole, Qt::ToolTipRole});
 }
 
 QVariant DataModel::headerData(int section, Qt::Orientation orientation, int role) const
