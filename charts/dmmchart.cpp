@@ -90,6 +90,14 @@ void DMMChart::setBottomMargin(int margin)
 
 bool DMMChart::savePicture(const QString &fileName)
 {
+    // From the data as it is now, also when the chart was never shown: its size may have changed
+    // without a resize event, which hidden widgets get only when they are shown.
+    if (axesLayer.size() != size())
+        fitToSize();
+    {
+        QMutexLocker locker(&mutex);
+        renderLayers();
+    }
     return PictureFile::save(finalLayer, fileName);
 }
 
@@ -187,12 +195,17 @@ void DMMChart::paintEvent(QPaintEvent *event)
 
 void DMMChart::resizeEvent(QResizeEvent *event)
 {
+    fitToSize();
+    QFrame::resizeEvent(event);
+}
+
+void DMMChart::fitToSize()
+{
     plotRect = QRect(leftMargin, topMargin, width() - rightMargin - leftMargin,
         height() - bottomMargin - topMargin);
     axesLayer = QPixmap(size());
     axesDrawn = false;
     axesDirty = true;
-    QFrame::resizeEvent(event);
 }
 
 bool DMMChart::hasData() const

@@ -132,6 +132,7 @@ private:
     int indexAt(int x) const;
     QPoint toPlot(const QPoint &position) const;
     void refresh();
+    void fitToSize();
     void renderLayers();
     void drawSelection(QPainter &painter) const;
     void drawIndicator(QPainter &painter);

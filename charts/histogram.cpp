@@ -111,6 +111,10 @@ void Histogram::setYAxisTitle(const QString &title)
 
 bool Histogram::savePicture(const QString &fileName)
 {
+    // From the data as it is now, also when the histogram was never shown.
+    if (axesLayer.size() != size())
+        axesDirty = true;
+    renderLayers();
     return PictureFile::save(finalLayer, fileName);
 }
 
@@ -122,6 +126,12 @@ const QPixmap *Histogram::picture() const
 void Histogram::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    renderLayers();
+    painter.drawPixmap(0, 0, finalLayer);
+}
+
+void Histogram::renderLayers()
+{
     layoutBars();
     if (axesDirty) {
         // A new value mostly leaves the scale as it was and changes only the bars: the axes
@@ -155,7 +165,6 @@ void Histogram::paintEvent(QPaintEvent *)
         barsPainter.end();
         finalLayer = barsLayer;
     }
-    painter.drawPixmap(0, 0, finalLayer);
 }
 
 void Histogram::resizeEvent(QResizeEvent *)

@@ -98,6 +98,7 @@ private:
     void refillBins();
     void dataChanged();
     void layoutBars();
+    void renderLayers();
     void setPlotWindow(QPainter &painter) const;
     void drawAxes(QPainter &painter) const;
     void drawCountTicks(QPainter &painter) const;
