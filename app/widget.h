@@ -18,6 +18,9 @@ class Histogram;
 struct HistogramRange;
 class IDmm;
 class IMyDmm;
+class Job;
+class QLabel;
+class QMenu;
 class QStandardItem;
 class SerialDeviceInf;
 class SerialRS232VirInf;
@@ -36,6 +39,10 @@ class Widget : public QMainWindow
 public:
     explicit Widget(QWidget *parent = nullptr);
     ~Widget() override;
+
+    // Opens the job file at `path` in place of the current job. When it cannot be opened a
+    // message says why, nothing changes and the result is false.
+    bool openJob(const QString &path);
 
     // Opens a file named on the command line: a workbook is imported as by Import.
     void openFile(const QString &fileName);
@@ -82,6 +89,14 @@ private slots:
     void slotDmmDisplay(const DmmData *data);
     void slotStoreNum(int total, int num);
     void slotDisplayStore(const DmmData *data);
+    void slotJobNew();
+    void slotJobOpen();
+    void slotJobSaveAs();
+    void slotJobShowFolder();
+    void slotRecentJobsAboutToShow();
+    void slotJobStateChanged();
+    void slotJobWriteFailed(const QString &message);
+    void slotOfferUnfinishedJob();
 
 private:
     void buildItemTree();
@@ -102,6 +117,8 @@ private:
     void reportPictureSaved(bool saved);
     void importWorkbook(const QString &fileName);
     void exportPdf(const QString &scenePicture);
+    void initJob();
+    void replaceItems(const QList<ItemData *> &items, int activeRow);
 
     Ui::Widget *ui;
     IDmm *dmm = nullptr;
@@ -119,6 +136,9 @@ private:
     QList<ReportColumn> reportColumns;
     QString sceneFileName;
     QList<HistogramRange *> histogramRanges;
+    Job *job = nullptr;
+    QLabel *jobStatus = nullptr;
+    QMenu *recentJobsMenu = nullptr;
 };
 
 #endif // WIDGET_H

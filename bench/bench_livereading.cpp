@@ -1,8 +1,10 @@
 // The road of one live reading into an item that already holds many: from the gauge plugin's
 // "display" signal through the item, its statistics, the table, the histogram, the chart and the
 // display panel, up to the paint of the visible tab.
+#include "app/widget.h"
 #include "bench/benchsupport.h"
 #include "device/dmmdata.h"
+#include "jobs/job.h"
 #include "tests/testplugin/testgaugecontrol.h"
 
 #include <QElapsedTimer>
@@ -12,9 +14,12 @@ namespace {
 
 const int ReadingsPerRun = 200;
 
-void liveReading(benchmark::State &state, int held, int tab, Bench::Series series)
+void liveReading(benchmark::State &state, int held, int tab, Bench::Series series, bool job)
 {
     Bench::BenchWindow w(tab);
+    // Without its job the window keeps nothing on disk: the road as it was before jobs.
+    if (!job)
+        w.window->findChild<Job *>()->finish();
     w.fillMeasureItem(held, series);
     w.startMeasuring();
     // The plugin's part, building the readings, is not timed.
@@ -46,11 +51,11 @@ void liveReading(benchmark::State &state, int held, int tab, Bench::Series serie
     Bench::reportPeakMemory(state);
 }
 
-void add(int held, int tab, Bench::Series series, const char *suffix)
+void add(int held, int tab, Bench::Series series, const char *suffix, bool job = true)
 {
     const std::string name
         = "live_reading/" + std::to_string(held) + "/" + Bench::tabName(tab) + suffix;
-    benchmark::RegisterBenchmark(name.c_str(), liveReading, held, tab, series)
+    benchmark::RegisterBenchmark(name.c_str(), liveReading, held, tab, series, job)
         ->Iterations(ReadingsPerRun)
         ->Repetitions(9)
         ->ReportAggregatesOnly()
@@ -65,6 +70,8 @@ int registerAll()
             add(held, tab, Bench::Series::Parts, "");
     }
     add(10000, Bench::ChartTab, Bench::Series::Scattered, "/scattered");
+    for (const int held : {1000, 10000})
+        add(held, Bench::HistogramTab, Bench::Series::Parts, "/nojob", false);
     return 0;
 }
 [[maybe_unused]] const int registered = registerAll();

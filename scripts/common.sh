@@ -4,7 +4,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Debian packages the build, the tests and the program need.
 packages=(
     cmake ninja-build g++ pkg-config ccache clang-format
-    qtbase5-dev libqt5serialport5-dev qt5-image-formats-plugins
+    qtbase5-dev libqt5serialport5-dev qt5-image-formats-plugins libqt5sql5-sqlite
     umockdev libumockdev-dev libglib2.0-dev
     poppler-utils python3-xlrd python3-xlwt tzdata python3-openpyxl
     libxlsxwriter-dev libquazip5-dev

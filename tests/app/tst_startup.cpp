@@ -15,6 +15,7 @@
 
 namespace {
 const int QuitAfterMs = 1500;
+const int OutlivedAfterMs = 30000;
 
 // Object names of a list of actions, "|" for a separator and "spacer" for a widget.
 QStringList names(const QList<QAction *> &actions, const QToolBar *toolBar = nullptr)
@@ -141,13 +142,16 @@ void StartupTest::pluginScan()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("TESTGAUGE_TRACE"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("TESTGAUGE_QUIT_MS"), QString::number(QuitAfterMs));
+    // A program that should quit at once gets a plugin timer it cannot outlive by accident on a
+    // slow machine, so a quit by that timer still means the program stayed on.
+    environment.insert(QStringLiteral("TESTGAUGE_QUIT_MS"),
+        QString::number(runsOn ? QuitAfterMs : OutlivedAfterMs));
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(dir.path());
     process.start(program, QStringList());
     // Only its own quit ends a program without the plugins' quit timer; a message box would
     // keep it waiting for an answer instead.
-    QVERIFY2(process.waitForFinished(30000), "the program did not end by itself");
+    QVERIFY2(process.waitForFinished(2 * OutlivedAfterMs), "the program did not end by itself");
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
 
@@ -205,14 +209,15 @@ void StartupTest::toolBarAndMenus()
             "actionImport", "actionExport", "|", "spacer", "actionClose"}));
 
     auto *menuBar = WindowTest::find<QMenuBar>(&window, "menuBar");
+    // Menus of later features stand between File and Help.
     const QList<QAction *> menus = menuBar->actions();
-    QCOMPARE(menus.size(), 2);
-    QCOMPARE(menus.at(0)->text(), QStringLiteral("&File"));
-    QCOMPARE(names(menus.at(0)->menu()->actions()),
+    QVERIFY(menus.size() >= 2);
+    QCOMPARE(menus.first()->text(), QStringLiteral("&File"));
+    QCOMPARE(names(menus.first()->menu()->actions()),
         QStringList({"actionConnect", "actionDisconnect", "actionStart", "actionStop", "|",
             "actionImport", "actionExport", "|", "actionClose"}));
-    QCOMPARE(menus.at(1)->text(), QStringLiteral("&Help"));
-    QCOMPARE(names(menus.at(1)->menu()->actions()), QStringList {"actionManual"});
+    QCOMPARE(menus.last()->text(), QStringLiteral("&Help"));
+    QCOMPARE(names(menus.last()->menu()->actions()), QStringList {"actionManual"});
 
     // Connect, Disconnect, Start and Stop wait for the gauge.
     for (const char *name : {"actionConnect", "actionDisconnect", "actionStart", "actionStop"})
