@@ -91,7 +91,9 @@ void DMMChart::setBottomMargin(int margin)
 bool DMMChart::savePicture(const QString &fileName)
 {
     // From the data as it is now, also when the chart was never shown: its size may have changed
-    // without a resize event, which hidden widgets get only when they are shown.
+    // without a resize event, which hidden widgets get only when they are shown, and its style's
+    // font and palette come with the first show.
+    ensurePolished();
     if (axesLayer.size() != size())
         fitToSize();
     {

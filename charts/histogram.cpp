@@ -111,9 +111,11 @@ void Histogram::setYAxisTitle(const QString &title)
 
 bool Histogram::savePicture(const QString &fileName)
 {
-    // From the data as it is now, also when the histogram was never shown.
+    // From the data as it is now, also when the histogram was never shown (and so never got its
+    // style's font and palette).
+    ensurePolished();
     if (axesLayer.size() != size())
-        axesDirty = true;
+        fitToSize();
     renderLayers();
     return PictureFile::save(finalLayer, fileName);
 }
@@ -168,6 +170,11 @@ void Histogram::renderLayers()
 }
 
 void Histogram::resizeEvent(QResizeEvent *)
+{
+    fitToSize();
+}
+
+void Histogram::fitToSize()
 {
     plotRect = QRectF(0, 0, width() - margins.right() - margins.left(),
         height() - margins.bottom() - margins.top());

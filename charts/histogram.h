@@ -98,6 +98,7 @@ private:
     void refillBins();
     void dataChanged();
     void layoutBars();
+    void fitToSize();
     void renderLayers();
     void setPlotWindow(QPainter &painter) const;
     void drawAxes(QPainter &painter) const;
