@@ -14,6 +14,7 @@ class DataModel;
 class FileChoice;
 class QAction;
 class DmmData;
+class GaugeStatus;
 class Histogram;
 struct HistogramRange;
 class IDmm;
@@ -102,6 +103,10 @@ private:
     void buildItemTree();
     QList<QAction *> itemActions(const QModelIndex &index) const;
     void updateConnectAction();
+    // Start is for an open connection and an active item that takes live readings.
+    void updateStartAction();
+    void initStatusBar();
+    void connectGaugeStatus();
     void stopMeasuring();
     ItemData *storeItem() const;
     ItemData *itemAt(const QModelIndex &index) const;
@@ -136,6 +141,7 @@ private:
     QList<ReportColumn> reportColumns;
     QString sceneFileName;
     QList<HistogramRange *> histogramRanges;
+    GaugeStatus *gaugeStatus = nullptr;
     Job *job = nullptr;
     QLabel *jobStatus = nullptr;
     QMenu *recentJobsMenu = nullptr;

@@ -10,7 +10,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QSerialPortInfo>
 #include <QTabWidget>
 #include <QTest>
@@ -157,6 +160,18 @@ void settle()
 {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+}
+
+void keepFile(const QString &benchmark, const QString &fileName)
+{
+    const QString folder = qEnvironmentVariable("T3861_BENCH_FILES");
+    if (folder.isEmpty())
+        return;
+    const QString copy
+        = QDir(folder).filePath(QString(benchmark).replace(QLatin1Char('/'), QLatin1Char('_'))
+            + QLatin1Char('.') + QFileInfo(fileName).suffix());
+    QFile::remove(copy);
+    QFile::copy(fileName, copy);
 }
 
 void reportPeakMemory(benchmark::State &state)
