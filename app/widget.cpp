@@ -138,6 +138,7 @@ void Widget::initWidget()
     ui->tv->horizontalHeader()->setDefaultAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     ui->tv->horizontalHeader()->setSectionsClickable(false);
     ui->tv->setSelectionBehavior(QAbstractItemView::SelectRows);
+    initTableCopy();
     const int widths[] = {80, 150, 100, 80, 80};
     for (int column = 0; column < 5; ++column)
         ui->tv->setColumnWidth(column, widths[column]);

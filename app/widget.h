@@ -119,6 +119,10 @@ private:
     void showStatistics();
     void exportExcel();
     void importExcel();
+    void initTableCopy();
+    QString pictureName(const QString &view) const;
+    void fitToShownTab(QWidget *view);
+    void reportPictureSaved(bool saved);
     void importWorkbook(const QString &fileName);
     void exportPdf(const QString &scenePicture);
     void initInspection();

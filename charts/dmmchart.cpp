@@ -118,6 +118,16 @@ void DMMChart::setBottomMargin(int margin)
 
 bool DMMChart::savePicture(const QString &fileName)
 {
+    // From the data as it is now, also when the chart was never shown: its size may have changed
+    // without a resize event, which hidden widgets get only when they are shown, and its style's
+    // font and palette come with the first show.
+    ensurePolished();
+    if (axesLayer.size() != size())
+        fitToSize();
+    {
+        QMutexLocker locker(&mutex);
+        renderLayers();
+    }
     return PictureFile::save(finalLayer, fileName);
 }
 
@@ -215,12 +225,17 @@ void DMMChart::paintEvent(QPaintEvent *event)
 
 void DMMChart::resizeEvent(QResizeEvent *event)
 {
+    fitToSize();
+    QFrame::resizeEvent(event);
+}
+
+void DMMChart::fitToSize()
+{
     plotRect = QRect(leftMargin, topMargin, width() - rightMargin - leftMargin,
         height() - bottomMargin - topMargin);
     axesLayer = QPixmap(size());
     axesDrawn = false;
     axesDirty = true;
-    QFrame::resizeEvent(event);
 }
 
 bool DMMChart::hasData() const

@@ -137,6 +137,7 @@ private:
     int indexAt(int x) const;
     QPoint toPlot(const QPoint &position) const;
     void refresh();
+    void fitToSize();
     void renderLayers();
     void drawLimitLines(QPainter &painter) const;
     void drawSelection(QPainter &painter) const;

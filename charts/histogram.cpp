@@ -113,6 +113,12 @@ void Histogram::setYAxisTitle(const QString &title)
 
 bool Histogram::savePicture(const QString &fileName)
 {
+    // From the data as it is now, also when the histogram was never shown (and so never got its
+    // style's font and palette).
+    ensurePolished();
+    if (axesLayer.size() != size())
+        fitToSize();
+    renderLayers();
     return PictureFile::save(finalLayer, fileName);
 }
 
@@ -163,6 +169,12 @@ void Histogram::drawLimitLines(QPainter &painter) const
 void Histogram::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    renderLayers();
+    painter.drawPixmap(0, 0, finalLayer);
+}
+
+void Histogram::renderLayers()
+{
     layoutBars();
     if (axesDirty) {
         // A new value mostly leaves the scale as it was and changes only the bars: the axes
@@ -197,10 +209,14 @@ void Histogram::paintEvent(QPaintEvent *)
         barsPainter.end();
         finalLayer = barsLayer;
     }
-    painter.drawPixmap(0, 0, finalLayer);
 }
 
 void Histogram::resizeEvent(QResizeEvent *)
+{
+    fitToSize();
+}
+
+void Histogram::fitToSize()
 {
     plotRect = QRectF(0, 0, width() - margins.right() - margins.left(),
         height() - margins.bottom() - margins.top());

@@ -103,6 +103,8 @@ private:
     void refillBins();
     void dataChanged();
     void layoutBars();
+    void fitToSize();
+    void renderLayers();
     void setPlotWindow(QPainter &painter) const;
     void drawAxes(QPainter &painter) const;
     void drawCountTicks(QPainter &painter) const;

@@ -4,6 +4,7 @@
 
 #include "charts/dmmchart.h"
 #include "charts/histogram.h"
+#include "export/filechoice.h"
 #include "export/pdfreport.h"
 #include "inspection/iteminspection.h"
 #include "items/datamodel.h"
@@ -13,8 +14,8 @@
 
 void Widget::exportPdf(const QString &scenePicture)
 {
-    const QString fileName = QFileDialog::getSaveFileName(
-        this, tr("Export the datas to a pdf file."), QString(), QStringLiteral("PDF file(*.pdf)"));
+    const QString fileName = fileChoice->saveFileName(this, tr("Export the datas to a pdf file."),
+        activeItem ? activeItem->name() : QString(), QStringLiteral("PDF file(*.pdf)"));
     if (fileName.isEmpty())
         return;
 
