@@ -1,10 +1,12 @@
 #include "app/widget.h"
 #include "ui_widget.h"
 
+#include "app/framepacer.h"
 #include "app/optiondialog.h"
 #include "charts/dmmchart.h"
 #include "charts/histogram.h"
 #include "device/gaugeinterfaces.h"
+#include "items/bottomfollower.h"
 #include "items/datamodel.h"
 #include "items/rowheaderview.h"
 #include "items/tvitemmodel.h"
@@ -21,6 +23,12 @@
 #include <QTimer>
 #include <limits>
 
+namespace {
+// Readings may come faster than the screen refreshes: the window repaints, and the table
+// follows its newest row, 40 times a second at most.
+const int FrameMs = 25;
+} // namespace
+
 Widget::Widget(QWidget *parent)
     : QMainWindow(parent)
     , ui(new Ui::Widget)
@@ -34,6 +42,7 @@ Widget::Widget(QWidget *parent)
     initWidget();
     initSelf();
     initConnec();
+    new FramePacer(this, FrameMs);
 }
 
 Widget::~Widget()
@@ -111,6 +120,10 @@ void Widget::initWidget()
     ui->tv->horizontalHeader()->setDefaultAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     ui->tv->horizontalHeader()->setSectionsClickable(false);
     ui->tv->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Scrolled by pixels, the view finds its place without adding up every row's height, which
+    // it would do after each appended row: a live reading costs the same in a table of any size.
+    ui->tv->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    tableFollower = new BottomFollower(ui->tv, FrameMs);
     const int widths[] = {80, 150, 100, 80, 80};
     for (int column = 0; column < 5; ++column)
         ui->tv->setColumnWidth(column, widths[column]);

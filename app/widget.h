@@ -10,6 +10,7 @@
 #include <QModelIndex>
 #include <QString>
 
+class BottomFollower;
 class DataModel;
 class QAction;
 class DmmData;
@@ -102,6 +103,7 @@ private:
     ItemData *activeItem = nullptr;
     bool measuring = false;
     DataModel *dataModel = nullptr;
+    BottomFollower *tableFollower = nullptr;
     TvItemModel *itemModel = nullptr;
     Histogram *histogram = nullptr;
     QStandardItem *liveGroup = nullptr;

@@ -14,7 +14,7 @@ void refresh(benchmark::State &state, int tab)
     for (auto _ : state) {
         state.PauseTiming();
         w.activate(w.storeNode());
-        Bench::settle();
+        Bench::settleFrame();
         const int before = paints.count();
         state.ResumeTiming();
 

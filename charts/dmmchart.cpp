@@ -21,6 +21,8 @@ DMMChart::DMMChart(QWidget *parent)
     connect(indicatorTimer, &QTimer::timeout, this, &DMMChart::slotTmrIndicatorTimeout);
     lines.append(new ChartLine(QColor(250, 150, 0), this));
     setAttribute(Qt::WA_MouseTracking);
+    // Its picture covers it whole: nothing behind it needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 DMMChart::~DMMChart()
