@@ -6,16 +6,19 @@
 #include "charts/dmmchart.h"
 #include "charts/histogram.h"
 #include "device/gaugeinterfaces.h"
+#include "device/pluginfolders.h"
+#include "export/filechoice.h"
 #include "items/bottomfollower.h"
 #include "items/datamodel.h"
 #include "items/rowheaderview.h"
 #include "items/tvitemmodel.h"
+#include "jobs/job.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDesktopWidget>
-#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
@@ -42,11 +45,14 @@ Widget::Widget(QWidget *parent)
     initWidget();
     initSelf();
     initConnec();
+    initJob();
     new FramePacer(this, FrameMs);
 }
 
 Widget::~Widget()
 {
+    // Written and closed while the items still exist: a proper end, no crash to offer next time.
+    job->finish();
     if (dmm)
         dmm->close();
     // Items have no Qt parent; the window releases what the tree still holds.
@@ -66,32 +72,29 @@ Widget::~Widget()
 
 bool Widget::loadPlugins()
 {
-    QDir dir(QCoreApplication::applicationDirPath());
-    dir.cd(QStringLiteral("Lib"));
-    const QFileInfoList entries = dir.entryInfoList();
-    for (const QFileInfo &entry : entries) {
-        const QString suffix = entry.suffix().toLower();
-        // A Qt plugin can only be a ".dll" on Windows; elsewhere the platform's suffix counts too.
-        bool isPlugin = suffix == QLatin1String("dll");
-#if defined(Q_OS_MACOS)
-        isPlugin = isPlugin || suffix == QLatin1String("dylib");
-#elif !defined(Q_OS_WIN)
-        isPlugin = isPlugin || suffix == QLatin1String("so");
-#endif
-        if (!entry.isFile() || !isPlugin)
-            continue;
-        QPluginLoader loader(entry.absoluteFilePath());
-        QObject *instance = loader.instance();
-        if (!instance)
-            continue;
-        if (auto *device = qobject_cast<SerialDeviceInf *>(instance))
-            serialDevice = device;
-        if (auto *vir = qobject_cast<SerialRS232VirInf *>(instance))
-            serialVir = vir;
-        if (auto *gauge = qobject_cast<IDmm *>(instance))
-            dmm = gauge;
-        if (auto *download = qobject_cast<IMyDmm *>(instance))
-            myDmm = download;
+    const uint programOwner = QFileInfo(QCoreApplication::applicationFilePath()).ownerId();
+    const QStringList folders = PluginFolders::folders(
+        QCoreApplication::applicationDirPath(), QStringLiteral(T3861_INSTALLED_PLUGINS));
+    for (const QString &folder : folders) {
+        const PluginFolders::Scan scan = PluginFolders::scan(folder, programOwner);
+        for (const QString &refused : scan.refused) {
+            qWarning("%s", qPrintable(refused));
+            slotMessage(refused);
+        }
+        for (const QString &file : scan.files) {
+            QPluginLoader loader(file);
+            QObject *instance = loader.instance();
+            if (!instance)
+                continue;
+            if (auto *device = qobject_cast<SerialDeviceInf *>(instance))
+                serialDevice = device;
+            if (auto *vir = qobject_cast<SerialRS232VirInf *>(instance))
+                serialVir = vir;
+            if (auto *gauge = qobject_cast<IDmm *>(instance))
+                dmm = gauge;
+            if (auto *download = qobject_cast<IMyDmm *>(instance))
+                myDmm = download;
+        }
     }
     return dmm && myDmm && serialDevice && serialVir;
 }
@@ -99,6 +102,7 @@ bool Widget::loadPlugins()
 void Widget::initObj()
 {
     dataModel = new DataModel;
+    fileChoice = new FileChoice(this);
     histogram = ui->Histogram1;
     histogram->setMargins(QMargins(30, 20, 20, 30));
 

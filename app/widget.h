@@ -12,12 +12,16 @@
 
 class BottomFollower;
 class DataModel;
+class FileChoice;
 class QAction;
 class DmmData;
 class Histogram;
 struct HistogramRange;
 class IDmm;
 class IMyDmm;
+class Job;
+class QLabel;
+class QMenu;
 class QStandardItem;
 class SerialDeviceInf;
 class SerialRS232VirInf;
@@ -36,6 +40,13 @@ class Widget : public QMainWindow
 public:
     explicit Widget(QWidget *parent = nullptr);
     ~Widget() override;
+
+    // Opens the job file at `path` in place of the current job. When it cannot be opened a
+    // message says why, nothing changes and the result is false.
+    bool openJob(const QString &path);
+
+    // Opens a file named on the command line: a workbook is imported as by Import.
+    void openFile(const QString &fileName);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -79,6 +90,14 @@ private slots:
     void slotDmmDisplay(const DmmData *data);
     void slotStoreNum(int total, int num);
     void slotDisplayStore(const DmmData *data);
+    void slotJobNew();
+    void slotJobOpen();
+    void slotJobSaveAs();
+    void slotJobShowFolder();
+    void slotRecentJobsAboutToShow();
+    void slotJobStateChanged();
+    void slotJobWriteFailed(const QString &message);
+    void slotOfferUnfinishedJob();
 
 private:
     void buildItemTree();
@@ -93,7 +112,10 @@ private:
     void showStatistics();
     void exportExcel();
     void importExcel();
+    void importWorkbook(const QString &fileName);
     void exportPdf(const QString &scenePicture);
+    void initJob();
+    void replaceItems(const QList<ItemData *> &items, int activeRow);
 
     Ui::Widget *ui;
     IDmm *dmm = nullptr;
@@ -104,6 +126,7 @@ private:
     bool measuring = false;
     DataModel *dataModel = nullptr;
     BottomFollower *tableFollower = nullptr;
+    FileChoice *fileChoice = nullptr;
     TvItemModel *itemModel = nullptr;
     Histogram *histogram = nullptr;
     QStandardItem *liveGroup = nullptr;
@@ -111,6 +134,9 @@ private:
     QList<ReportColumn> reportColumns;
     QString sceneFileName;
     QList<HistogramRange *> histogramRanges;
+    Job *job = nullptr;
+    QLabel *jobStatus = nullptr;
+    QMenu *recentJobsMenu = nullptr;
 };
 
 #endif // WIDGET_H

@@ -3,6 +3,8 @@
 #include "ui_widget.h"
 
 #include "app/settingsfile.h"
+#include "app/settingslocation.h"
+#include "app/usermanual.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -19,12 +21,14 @@
 namespace {
 QString settingsPath()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/options.xml");
+    return SettingsLocation::path();
 }
 } // namespace
 
 void Widget::saveSettings()
 {
+    // The per-user folder does not exist before the first save.
+    QDir().mkpath(QFileInfo(settingsPath()).absolutePath());
     if (!SettingsFile::save(settingsPath(), {saveGeometry(), saveState(0), sceneFileName}))
         QMessageBox::warning(this, QString(), tr("Can not open file."), QMessageBox::Ok);
 }
@@ -35,6 +39,11 @@ void Widget::restoreSettings()
         {[this](const QByteArray &geometry) { restoreGeometry(geometry); },
             [this](const QByteArray &state) { restoreState(state, 0); },
             [this](const QString &name) { sceneFileName = name; }});
+}
+
+void Widget::openFile(const QString &fileName)
+{
+    importWorkbook(fileName);
 }
 
 void Widget::slotMessage(QString msg)
@@ -50,14 +59,24 @@ void Widget::on_actionClearMsg_triggered()
 
 void Widget::on_actionManual_triggered()
 {
-    const QString manual = QStringLiteral("Software User Manual.pdf");
 #ifdef Q_OS_WIN
+    const QString manual = UserManual::fileName();
     ShellExecuteW(nullptr, L"open", reinterpret_cast<const wchar_t *>(manual.utf16()), nullptr,
         nullptr, SW_SHOW);
 #else
-    // Resolved against the working directory; a missing manual shows nothing.
-    const QFileInfo file(QDir::current(), manual);
-    if (file.isFile())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+    const QStringList folders = UserManual::folders();
+    const QString manual = UserManual::find(folders);
+    if (manual.isEmpty()) {
+        QStringList shown;
+        for (const QString &folder : folders)
+            shown << QDir::toNativeSeparators(folder);
+        QMessageBox::information(this, QString(),
+            tr("The manual \"%1\" was not found. It is looked for in:\n%2")
+                .arg(UserManual::fileName(), shown.join(QLatin1Char('\n'))));
+    } else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(manual))) {
+        QMessageBox::information(this, QString(),
+            tr("No program to show PDF files was found. The manual is:\n%1")
+                .arg(QDir::toNativeSeparators(manual)));
+    }
 #endif
 }

@@ -1,60 +1,104 @@
-// The main window's workbook export and import.
+// The main window's workbook export and import: .xls, .xlsx and CSV files.
 #include "app/widget.h"
 #include "ui_widget.h"
 
 #include "device/dmmdata.h"
+#include "export/csvtablewriter.h"
+#include "export/filechoice.h"
 #include "export/importrows.h"
+#include "export/readingtable.h"
+#include "export/tableimport.h"
 #include "export/tablesheet.h"
 #include "export/workbook.h"
+#include "export/xlsxtablewriter.h"
 #include "items/datamodel.h"
 #include "items/tvitemmodel.h"
 
 #include <QDir>
-#include <QFileDialog>
+#include <QLocale>
 #include <QMessageBox>
 
 void Widget::exportExcel()
 {
-    const QString fileName = QFileDialog::getSaveFileName(this,
-        tr("Export the datas to a excel file."), QString(), QStringLiteral("Excel File(*.xls)"));
+    QString filter = TableFormat::filter(TableFormat::Format::Xls);
+    const QString fileName = fileChoice->saveFileName(this, tr("Export the datas to a excel file."),
+        activeItem ? activeItem->name() : QString(), TableFormat::saveFilters(), &filter);
     if (fileName.isEmpty())
         return;
-    if (!Workbook::isAvailable()) {
+    const TableFormat::Format format = TableFormat::ofFilter(filter);
+    if (format == TableFormat::Format::Xls && !Workbook::isAvailable()) {
         QMessageBox::information(this, QString(),
             tr("The datas is exported failed, your computer may not have installed excel."));
         return;
     }
 
-    Workbook book;
-    const bool saved = TableSheet::fill(book.firstSheet(), *dataModel)
-        && book.saveAs(QDir::toNativeSeparators(fileName));
+    const int readings = dataModel->rowCount();
+    const QLocale locale;
+    QString reason;
+    bool saved = false;
+    switch (format) {
+    case TableFormat::Format::Xls:
+        if (readings > Worksheet::MaxRows - 1) {
+            reason = tr("An .xls file holds at most %1 readings, this item has %2. Save it as "
+                        ".xlsx or CSV, which hold more.")
+                         .arg(locale.toString(Worksheet::MaxRows - 1), locale.toString(readings));
+        } else {
+            Workbook book;
+            saved = TableSheet::fill(book.firstSheet(), *dataModel)
+                && book.saveAs(QDir::toNativeSeparators(fileName));
+        }
+        break;
+    case TableFormat::Format::Xlsx:
+        if (readings > XlsxTableWriter::MaxReadings) {
+            reason = tr("An .xlsx file holds at most %1 readings, this item has %2. Save it as "
+                        "CSV, which holds more.")
+                         .arg(locale.toString(XlsxTableWriter::MaxReadings),
+                             locale.toString(readings));
+        } else {
+            saved = XlsxTableWriter::write(ReadingTable::of(activeItem), fileName);
+        }
+        break;
+    case TableFormat::Format::Csv:
+        saved = CsvTableWriter::save(ReadingTable::of(activeItem), fileName);
+        break;
+    }
+    // The reason, when there is one, goes below the message's own text.
     QMessageBox::information(this, QString(),
-        saved ? tr("The datas is exported successfully.") : tr("The datas is exported failed."));
+        saved ? tr("The datas is exported successfully.")
+              : tr("The datas is exported failed.")
+                + (reason.isEmpty() ? QString() : QLatin1Char('\n') + reason));
 }
 
 void Widget::importExcel()
 {
-    const QString fileName = QFileDialog::getOpenFileName(this,
-        tr("Import the datas from a excel file."), QString(), QStringLiteral("Excel File(*.xls)"));
-    if (fileName.isEmpty())
-        return;
-    if (!Workbook::isAvailable()) {
+    const QString fileName = fileChoice->openFileName(
+        this, tr("Import the datas from a excel file."), TableFormat::importFilters());
+    if (!fileName.isEmpty())
+        importWorkbook(fileName);
+}
+
+void Widget::importWorkbook(const QString &fileName)
+{
+    const TableFormat::Format format = TableImport::formatOf(fileName);
+    if (format == TableFormat::Format::Xls && !Workbook::isAvailable()) {
         QMessageBox::information(this, QString(),
             tr("The datas is imported failed, your computer may not have installed excel."));
         return;
     }
 
     ui->tvItems->setEnabled(false);
-    Workbook book;
-    if (!book.open(fileName)) {
+    const TableImport::Result file = TableImport::read(fileName, format);
+    if (!file.opened) {
         ui->tvItems->setEnabled(true);
         QMessageBox::information(this, QString(), tr("The datas is imported failed."));
         return;
     }
     // Converted before the item is made, so that a sheet without a reading leaves no empty item.
     QString problem;
-    const QList<DmmData *> readings = ImportRows::toReadings(book.usedRangeValues(), &problem);
+    const QList<DmmData *> readings = ImportRows::toReadings(file.rows, &problem);
     ui->tvItems->setEnabled(true);
+    if (problem.isEmpty() && file.failedLine > 0)
+        problem = tr("Line %1 of the file cannot be read.").arg(file.failedLine);
     if (readings.isEmpty()) {
         if (problem.isEmpty())
             problem = tr("The sheet holds no reading.");

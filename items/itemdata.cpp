@@ -33,12 +33,23 @@ bool ItemData::isMicrometre() const
     return Thickness::isMicrometre(m_unit);
 }
 
+void ItemData::setName(const QString &name)
+{
+    if (name == m_name)
+        return;
+    m_name = name;
+    emit nameChanged();
+}
+
 void ItemData::setUnit(const QString &unit)
 {
+    if (unit == m_unit)
+        return;
     const bool changed = Thickness::isMicrometre(unit) != isMicrometre();
     m_unit = unit;
     if (changed && m_computed)
         updateStatistics();
+    emit unitChanged();
 }
 
 void ItemData::appendReading(DmmData *reading, bool update)
@@ -46,6 +57,7 @@ void ItemData::appendReading(DmmData *reading, bool update)
     m_readings.append(reading);
     if (update)
         updateStatistics();
+    emit readingAppended();
 }
 
 void ItemData::clearReadings()
@@ -55,6 +67,7 @@ void ItemData::clearReadings()
     *m_statistics = ItemStatistics();
     m_running = Running();
     m_computed = false;
+    emit readingsCleared();
 }
 
 // Counts only the readings the running figures have not seen yet; a change of unit starts over.

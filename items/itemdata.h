@@ -32,7 +32,7 @@ public:
     ~ItemData() override;
 
     QString name() const { return m_name; }
-    void setName(const QString &name) { m_name = name; }
+    void setName(const QString &name);
     QString unit() const { return m_unit; }
     // A change between micrometres and mil formats statistics already computed anew in the new
     // unit: no figure stays under a unit it is not in.
@@ -53,6 +53,13 @@ public:
     // The micrometre unit text the program writes; see Thickness::unitOf for what counts as one.
     static QString micrometre();
     bool isMicrometre() const;
+
+signals:
+    // What a job needs to keep the item on disk.
+    void readingAppended();
+    void readingsCleared();
+    void nameChanged();
+    void unitChanged();
 
 private:
     Q_DISABLE_COPY(ItemData)

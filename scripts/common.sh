@@ -4,12 +4,14 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Debian packages the build, the tests and the program need.
 packages=(
     cmake ninja-build g++ pkg-config ccache clang-format
-    qtbase5-dev libqt5serialport5-dev qt5-image-formats-plugins
+    qtbase5-dev libqt5serialport5-dev qt5-image-formats-plugins libqt5sql5-sqlite
     umockdev libumockdev-dev libglib2.0-dev
-    poppler-utils python3-xlrd python3-xlwt tzdata
+    poppler-utils python3-xlrd python3-xlwt tzdata python3-openpyxl
+    libxlsxwriter-dev libquazip5-dev
     clang libclang-rt-14-dev
     fonts-dejavu-core
     libbenchmark-dev python3
+    dpkg-dev file lintian desktop-file-utils appstream shared-mime-info
 )
 
 say() { printf '==> %s\n' "$*"; }
@@ -38,6 +40,48 @@ configure_and_build() {
     cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@" >/dev/null
     say "building $dir"
     cmake --build "$dir"
+}
+
+# The CMake options that give a build Debian's hardening flags, one a line.
+debian_build_flags() {
+    local cxxflags ldflags
+    cxxflags="$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CPPFLAGS)"
+    cxxflags+=" $(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS)"
+    ldflags="$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)"
+    printf '%s\n' "-DCMAKE_CXX_FLAGS=$cxxflags" "-DCMAKE_EXE_LINKER_FLAGS=$ldflags" \
+        "-DCMAKE_MODULE_LINKER_FLAGS=$ldflags" "-DCMAKE_SHARED_LINKER_FLAGS=$ldflags"
+}
+
+# make_package <build dir>: the Debian package of a built tree, written to <build dir>/package;
+# prints its path.
+make_package() {
+    local dir=$1
+    rm -rf "$dir/package"
+    say "packaging $dir" >&2
+    cpack -G DEB --config "$dir/CPackConfig.cmake" -B "$dir/package" >&2
+    compgen -G "$dir/package/*.deb"
+}
+
+# check_package <.deb>: the desktop entry, the AppStream data with the files it names, the MIME
+# type and lintian.
+check_package() {
+    local deb=$1 scratch
+    scratch=$(mktemp -d)
+    say "checking the desktop entry, the AppStream data and the MIME type"
+    desktop-file-validate "$root/packaging/t3861.desktop"
+    dpkg-deb -x "$deb" "$scratch/root"
+    appstreamcli validate-tree --no-net "$scratch/root"
+    mkdir -p "$scratch/mime/packages"
+    cp "$root/packaging/t3861-mime.xml" "$scratch/mime/packages/t3861.xml"
+    update-mime-database "$scratch/mime" 2>/dev/null
+    grep -qx '50:application/x-t3861job:\*\.t3861job' "$scratch/mime/globs2"
+    rm -rf "$scratch"
+    say "lintian $(basename "$deb")"
+    local report status=0
+    report=$(lintian --fail-on error,warning --display-info "$deb" 2>&1) || status=$?
+    # Root is not recommended but changes nothing for a check of a finished package.
+    grep -v 'running with root privileges' <<<"$report" || true
+    return "$status"
 }
 
 # build_sanitized <build dir>: the program and its tests under AddressSanitizer and

@@ -118,8 +118,8 @@ private slots:
     void logCollectsMessages_data();
     void logCollectsMessages();
     void clearEmptiesTheLog();
-    void manualOpensFromTheWorkingFolderOnly_data();
-    void manualOpensFromTheWorkingFolderOnly();
+    void manualIsOpenedOrItsPlaceTold_data();
+    void manualIsOpenedOrItsPlaceTold();
 
 private:
     // A geometry and a state that no window has by itself: another place and size, and the
@@ -456,23 +456,30 @@ void ShellWindowTest::clearEmptiesTheLog()
     QCOMPARE(log->item(0)->text(), QStringLiteral("C"));
 }
 
-void ShellWindowTest::manualOpensFromTheWorkingFolderOnly_data()
+void ShellWindowTest::manualIsOpenedOrItsPlaceTold_data()
 {
     QTest::addColumn<bool>("inWorkingFolder");
     QTest::addColumn<bool>("besideExecutable");
+    QTest::addColumn<bool>("viewer");
+    // Which file is opened or named in the message: "working", "beside" or "" for none.
+    QTest::addColumn<QString>("expected");
 
-    QTest::newRow("no manual anywhere") << false << false;
-    QTest::newRow("manual only beside the executable") << false << true;
-    QTest::newRow("manual in the working folder") << true << false;
+    QTest::newRow("no manual anywhere") << false << false << true << "";
+    QTest::newRow("manual only beside the executable") << false << true << true << "beside";
+    QTest::newRow("manual in the working folder") << true << false << true << "working";
+    QTest::newRow("the working folder comes first") << true << true << true << "working";
+    QTest::newRow("no viewer: where the manual is") << true << false << false << "working";
 }
 
-void ShellWindowTest::manualOpensFromTheWorkingFolderOnly()
+void ShellWindowTest::manualIsOpenedOrItsPlaceTold()
 {
 #ifdef Q_OS_WIN
     QSKIP("the shell opens the manual on Windows");
 #endif
     QFETCH(bool, inWorkingFolder);
     QFETCH(bool, besideExecutable);
+    QFETCH(bool, viewer);
+    QFETCH(QString, expected);
     const QString name = QStringLiteral("Software User Manual.pdf");
     QTemporaryDir working;
     const QString besidePath = QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
@@ -481,9 +488,14 @@ void ShellWindowTest::manualOpensFromTheWorkingFolderOnly()
         QVERIFY(QFile(working.filePath(name)).open(QIODevice::WriteOnly));
     if (besideExecutable)
         QVERIFY(QFile(besidePath).open(QIODevice::WriteOnly));
+    const QString expectedPath = expected == QLatin1String("working") ? working.filePath(name)
+        : expected == QLatin1String("beside")                         ? besidePath
+                                                                      : QString();
 
+    // Without a handler the offscreen platform has no program to open a document with.
     UrlRecorder desktop;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "open");
+    if (viewer)
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "open");
     const auto unsetHandler
         = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
     const QString previousFolder = QDir::currentPath();
@@ -492,19 +504,31 @@ void ShellWindowTest::manualOpensFromTheWorkingFolderOnly()
 
     Widget window;
     showWindow(window);
-    const QWidgetList before = QApplication::topLevelWidgets();
+    QString message;
+    bool answered = false;
+    WindowTest::whenModal([&message, &answered](QWidget *modal) {
+        answered = true;
+        WindowTest::messageBoxAnswer(QMessageBox::Ok, &message)(modal);
+    });
     WindowTest::find<QAction>(&window, "actionManual")->trigger();
     QCoreApplication::processEvents();
 
-    QCOMPARE(QApplication::activeModalWidget(), nullptr);
-    int shown = 0;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        shown += widget->isVisible() && !before.contains(widget);
-    QCOMPARE(shown, 0);
-    if (inWorkingFolder)
-        QCOMPARE(desktop.opened, QList<QUrl>({QUrl::fromLocalFile(working.filePath(name))}));
-    else
-        QCOMPARE(desktop.opened, QList<QUrl>());
+    if (viewer && !expectedPath.isEmpty()) {
+        QCOMPARE(desktop.opened, QList<QUrl>({QUrl::fromLocalFile(expectedPath)}));
+        QTest::qWait(100);
+        QVERIFY2(!answered, qPrintable(message));
+        return;
+    }
+    QTRY_VERIFY(answered);
+    QCOMPARE(desktop.opened, QList<QUrl>());
+    if (expectedPath.isEmpty()) {
+        QVERIFY2(message.contains(name), qPrintable(message));
+        QVERIFY2(message.contains(QDir::toNativeSeparators(working.path())), qPrintable(message));
+        QVERIFY2(message.contains(QDir::toNativeSeparators(QCoreApplication::applicationDirPath())),
+            qPrintable(message));
+    } else {
+        QVERIFY2(message.contains(QDir::toNativeSeparators(expectedPath)), qPrintable(message));
+    }
 }
 
 T3861_PRIVATE_FOLDER_TEST_MAIN(ShellWindowTest)

@@ -67,7 +67,8 @@ void StartupTest::pluginScan_data()
 {
     QTest::addColumn<bool>("makeLib");
     // Each entry copies a test plugin build ("a", "b": all four interfaces; "g": the gauge
-    // interfaces; "p": the port interfaces; "text": not a plugin) to a file name in Lib.
+    // interfaces; "p": the port interfaces; "text": not a plugin) to a file name in Lib, or
+    // links that name to a copy outside ("link a").
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<bool>("runsOn");
     QTest::addColumn<QStringList>("expected");
@@ -93,6 +94,10 @@ void StartupTest::pluginScan_data()
         << true << QStringList {"p:port.so"} << false << none << QStringList {"open p"};
     QTest::newRow("a plugin in a file ending in DLL")
         << true << QStringList {"a:GAUGE.DLL"} << true << QStringList {"close a"} << none;
+    QTest::newRow("no Lib folder: the program's own folder is not scanned")
+        << false << QStringList {"a:../gauge.so"} << false << none << QStringList {"open a"};
+    QTest::newRow("a link in Lib is not followed")
+        << true << QStringList {"link a:gauge.so"} << false << none << QStringList {"open a"};
 }
 
 void StartupTest::pluginScan()
@@ -112,8 +117,10 @@ void StartupTest::pluginScan()
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Lib")));
     const QString variants = QCoreApplication::applicationDirPath() + "/pluginvariants/";
     for (const QString &file : files) {
-        const QString source = file.section(':', 0, 0);
-        const QString target = dir.filePath("Lib/" + file.section(':', 1));
+        QString source = file.section(':', 0, 0);
+        const QString target = QDir::cleanPath(dir.filePath("Lib/" + file.section(':', 1)));
+        const bool link = source.startsWith(QLatin1String("link "));
+        source.remove(QStringLiteral("link "));
         if (source == QLatin1String("text")) {
             QFile text(target);
             QVERIFY(text.open(QIODevice::WriteOnly));
@@ -123,7 +130,10 @@ void StartupTest::pluginScan()
                 : source == "b"                ? "testgauge_all_b"
                 : source == "g"                ? "testgauge_gauge"
                                                : "testgauge_port";
-            QVERIFY(QFile::copy(variants + name + ".so", target));
+            const QString copy = link ? dir.filePath(QStringLiteral("outside.so")) : target;
+            QVERIFY(QFile::copy(variants + name + ".so", copy));
+            if (link)
+                QVERIFY(QFile::link(copy, target));
         }
     }
 
@@ -195,14 +205,15 @@ void StartupTest::toolBarAndMenus()
             "actionImport", "actionExport", "|", "spacer", "actionClose"}));
 
     auto *menuBar = WindowTest::find<QMenuBar>(&window, "menuBar");
+    // Menus of later features stand between File and Help.
     const QList<QAction *> menus = menuBar->actions();
-    QCOMPARE(menus.size(), 2);
-    QCOMPARE(menus.at(0)->text(), QStringLiteral("&File"));
-    QCOMPARE(names(menus.at(0)->menu()->actions()),
+    QVERIFY(menus.size() >= 2);
+    QCOMPARE(menus.first()->text(), QStringLiteral("&File"));
+    QCOMPARE(names(menus.first()->menu()->actions()),
         QStringList({"actionConnect", "actionDisconnect", "actionStart", "actionStop", "|",
             "actionImport", "actionExport", "|", "actionClose"}));
-    QCOMPARE(menus.at(1)->text(), QStringLiteral("&Help"));
-    QCOMPARE(names(menus.at(1)->menu()->actions()), QStringList {"actionManual"});
+    QCOMPARE(menus.last()->text(), QStringLiteral("&Help"));
+    QCOMPARE(names(menus.last()->menu()->actions()), QStringList {"actionManual"});
 
     // Connect, Disconnect, Start and Stop wait for the gauge.
     for (const char *name : {"actionConnect", "actionDisconnect", "actionStart", "actionStop"})

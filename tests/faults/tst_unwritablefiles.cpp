@@ -7,6 +7,7 @@
 #include "charts/dmmchart.h"
 #include "charts/histogram.h"
 #include "device/dmmdata.h"
+#include "jobs/job.h"
 #include "tests/device/gaugewindow.h"
 #include "tests/faults/dialoganswers.h"
 
@@ -102,6 +103,8 @@ void UnwritableFilesTest::init()
     for (int i = 0; i < 12; ++i)
         m_window->gauge->emitDisplay(newReading(100 + 50 * i, Micrometre));
     m_window->apply(QStringLiteral("stop"));
+    // The job keeps these readings on disk now, before a file-size limit could hit its writes.
+    QVERIFY(window->findChild<Job *>()->flush());
     // The picture exports save what the histogram and the chart last painted.
     auto *tabs = WindowTest::find<QTabWidget>(window, "tabWidget");
     auto *histogram = WindowTest::find<Histogram>(window, "Histogram1");

@@ -1,9 +1,13 @@
 // Draws the program's icons into app/image/. Not part of the build: run it after changing a
-// picture and commit the files it writes. From the top folder of the sources:
-//   g++ -fPIC -o /tmp/drawicons tools/icons/drawicons.cpp $(pkg-config --cflags --libs Qt5Gui)
+// picture and commit the files it writes. From the top folder of the sources (Qt5Svg from
+// libqt5svg5-dev):
+//   g++ -fPIC -o /tmp/drawicons tools/icons/drawicons.cpp \
+//       $(pkg-config --cflags --libs Qt5Gui Qt5Svg)
 //   QT_QPA_PLATFORM=offscreen /tmp/drawicons app/image [/tmp/icons.png]
+//   QT_QPA_PLATFORM=offscreen /tmp/drawicons --hicolor packaging/icons
 // The optional second argument also writes a contact sheet of every icon at 16, 32 and 48 px
-// for checking them by eye.
+// for checking them by eye. --hicolor writes the installed program icon, the window's icon, in
+// the desktop's icon theme layout: PNGs from 16 to 256 px and a scalable SVG.
 // Every picture is drawn on a 16 × 16 grid: 1-unit outlines on pixel centres and accents of
 // 2 units on whole pixels, so the 32 px PNGs scale down to sharp 16 px tool-bar icons.
 #include <QDataStream>
@@ -14,6 +18,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSvgGenerator>
 #include <QtMath>
 #include <cstdio>
 #include <initializer_list>
@@ -615,14 +620,44 @@ bool writeSheet(const QString &folder, const QString &fileName)
     return sheet.save(fileName);
 }
 
+bool writeHicolor(const QString &folder, Draw draw)
+{
+    const QString name = QStringLiteral("t3861");
+    const QDir root(folder + QStringLiteral("/hicolor"));
+    bool ok = true;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString apps = QStringLiteral("%1x%1/apps").arg(size);
+        ok = root.mkpath(apps) && render(draw, size).save(root.filePath(apps + '/' + name + ".png"))
+            && ok;
+    }
+    if (!root.mkpath(QStringLiteral("scalable/apps")))
+        return false;
+    QSvgGenerator svg;
+    svg.setFileName(root.filePath(QStringLiteral("scalable/apps/") + name + ".svg"));
+    svg.setSize(QSize(16, 16));
+    svg.setViewBox(QRect(0, 0, 16, 16));
+    svg.setTitle(QStringLiteral("T3861"));
+    QPainter p(&svg);
+    draw(p);
+    return p.end() && ok;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: drawicons <image folder> [contact sheet.png]\n");
+        std::fprintf(stderr,
+            "usage: drawicons <image folder> [contact sheet.png]\n"
+            "       drawicons --hicolor <folder>\n");
         return 2;
+    }
+    if (argc == 3 && QByteArray(argv[1]) == "--hicolor") {
+        const bool written = writeHicolor(QString::fromLocal8Bit(argv[2]), drawAppVariant);
+        if (!written)
+            std::fprintf(stderr, "drawicons: could not write every file\n");
+        return written ? 0 : 1;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     bool ok = true;

@@ -1,0 +1,31 @@
+#ifndef TABLEIMPORT_H
+#define TABLEIMPORT_H
+
+#include "export/tableformat.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+// Reading the rows of an imported file, whatever its format, for the import's row conversion.
+namespace TableImport {
+
+struct Result
+{
+    // False when the file cannot be read as a table at all.
+    bool opened = false;
+    // The first sheet's used range, or the CSV file's records.
+    QList<QVariantList> rows;
+    // The line of a CSV record that could not be read, 0 when there was none; `rows` then holds
+    // the records before it.
+    int failedLine = 0;
+};
+
+// From the file's first bytes and its name.
+TableFormat::Format formatOf(const QString &fileName);
+
+Result read(const QString &fileName, TableFormat::Format format);
+
+} // namespace TableImport
+
+#endif // TABLEIMPORT_H

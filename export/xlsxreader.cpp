@@ -1,0 +1,556 @@
+#include "export/xlsxreader.h"
+
+#include "export/exceldate.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QFile>
+#include <QHash>
+#include <QVector>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <quazip5/quazip.h>
+#include <quazip5/quazipfile.h>
+#include <quazip5/quazipfileinfo.h>
+
+namespace {
+const int MaxSheetRows = 1048576;
+const int MaxSheetColumns = 16384;
+const QString RelationshipsNamespace
+    = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+
+// The parts of one zip file, each inflated in pieces into a pull parser.
+class Package
+{
+public:
+    explicit Package(QIODevice *device)
+        : m_zip(device)
+    {
+        m_open = m_zip.open(QuaZip::mdUnzip);
+    }
+    ~Package()
+    {
+        if (m_open)
+            m_zip.close();
+    }
+    Package(const Package &) = delete;
+    Package &operator=(const Package &) = delete;
+
+    bool isOpen() const { return m_open; }
+    bool hasEntry(const QString &name)
+    {
+        return m_open && m_zip.setCurrentFile(name, QuaZip::csInsensitive);
+    }
+
+    // Runs `parse` over the XML of the entry; false when the entry is missing, breaks the
+    // bounds, is no well-formed XML, or `parse` says so. `parse` reads tokens with next().
+    template<typename Parse>
+    bool parse(const QString &name, Parse parse)
+    {
+        if (!hasEntry(name))
+            return false;
+        QuaZipFileInfo64 info;
+        if (!m_zip.getCurrentFileInfo(&info))
+            return false;
+        m_limit = std::min(MaxInflatedLeft(),
+            std::max<qint64>(1 << 20, qint64(info.compressedSize) * XlsxReader::MaxRatio));
+        if (qint64(info.uncompressedSize) > m_limit)
+            return false;
+        QuaZipFile file(&m_zip);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        m_file = &file;
+        m_entryInflated = 0;
+        m_failed = false;
+        m_xml.clear();
+        const bool parsed = parse(*this) && !m_failed && !m_xml.hasError();
+        m_file = nullptr;
+        file.close();
+        return parsed;
+    }
+
+    QXmlStreamReader &xml() { return m_xml; }
+
+    // The next token, inflating more of the entry when the parser has run out.
+    QXmlStreamReader::TokenType next()
+    {
+        for (;;) {
+            const QXmlStreamReader::TokenType token = m_xml.readNext();
+            if (token != QXmlStreamReader::Invalid
+                || m_xml.error() != QXmlStreamReader::PrematureEndOfDocumentError || !more())
+                return token;
+        }
+    }
+
+    // Skips to the end of the current element; false when the document ends first.
+    bool skipElement()
+    {
+        int depth = 1;
+        while (depth > 0) {
+            const QXmlStreamReader::TokenType token = next();
+            if (token == QXmlStreamReader::StartElement)
+                ++depth;
+            else if (token == QXmlStreamReader::EndElement)
+                --depth;
+            else if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument)
+                return false;
+        }
+        return true;
+    }
+
+    // The text of the current element and its descendants, up to its end.
+    bool readText(QString *text)
+    {
+        int depth = 1;
+        while (depth > 0) {
+            switch (next()) {
+            case QXmlStreamReader::StartElement:
+                ++depth;
+                break;
+            case QXmlStreamReader::EndElement:
+                --depth;
+                break;
+            case QXmlStreamReader::Characters:
+                text->append(m_xml.text());
+                break;
+            case QXmlStreamReader::Invalid:
+            case QXmlStreamReader::EndDocument:
+                return false;
+            default:
+                break;
+            }
+        }
+        return true;
+    }
+
+private:
+    qint64 MaxInflatedLeft() const { return XlsxReader::MaxInflated - m_totalInflated; }
+
+    bool more()
+    {
+        if (!m_file || m_file->atEnd())
+            return false;
+        char piece[1 << 16];
+        const qint64 read = m_file->read(piece, sizeof piece);
+        if (read <= 0) {
+            m_failed = true;
+            return false;
+        }
+        m_entryInflated += read;
+        m_totalInflated += read;
+        if (m_entryInflated > m_limit) {
+            m_failed = true;
+            return false;
+        }
+        m_xml.addData(QByteArray(piece, int(read)));
+        return true;
+    }
+
+    QuaZip m_zip;
+    bool m_open = false;
+    QuaZipFile *m_file = nullptr;
+    QXmlStreamReader m_xml;
+    qint64 m_limit = 0;
+    qint64 m_entryInflated = 0;
+    qint64 m_totalInflated = 0;
+    bool m_failed = false;
+};
+
+// A path inside the package, from a relationship's target and the folder of its source part.
+QString partPath(const QString &folder, const QString &target)
+{
+    if (target.startsWith(QLatin1Char('/')))
+        return target.mid(1);
+    QStringList parts = folder.isEmpty() ? QStringList() : folder.split(QLatin1Char('/'));
+    for (const QString &part : target.split(QLatin1Char('/'))) {
+        if (part == QLatin1String(".."))
+            parts.removeLast();
+        else if (part != QLatin1String("."))
+            parts.append(part);
+        if (parts.isEmpty() && part == QLatin1String(".."))
+            return QString();
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+QString folderOf(const QString &part)
+{
+    const int slash = part.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : part.left(slash);
+}
+
+struct Relationship
+{
+    QString type;
+    QString target;
+};
+
+// The relationships of a part, by id; empty when it has none.
+QHash<QString, Relationship> relationships(Package &package, const QString &part)
+{
+    const QString folder = folderOf(part);
+    const QString name = (folder.isEmpty() ? QString() : folder + QLatin1Char('/'))
+        + QStringLiteral("_rels/") + part.mid(folder.isEmpty() ? 0 : folder.size() + 1)
+        + QStringLiteral(".rels");
+    QHash<QString, Relationship> result;
+    package.parse(name, [&](Package &p) {
+        for (;;) {
+            const QXmlStreamReader::TokenType token = p.next();
+            if (token == QXmlStreamReader::Invalid)
+                return false;
+            if (token == QXmlStreamReader::EndDocument)
+                return true;
+            if (token == QXmlStreamReader::StartElement
+                && p.xml().name() == QLatin1String("Relationship")) {
+                const QXmlStreamAttributes attributes = p.xml().attributes();
+                result.insert(attributes.value(QLatin1String("Id")).toString(),
+                    {attributes.value(QLatin1String("Type")).toString(),
+                        partPath(folder, attributes.value(QLatin1String("Target")).toString())});
+            }
+        }
+    });
+    return result;
+}
+
+bool typeIs(const Relationship &relationship, const char *kind)
+{
+    return relationship.type.endsWith(QLatin1Char('/') + QLatin1String(kind));
+}
+
+// "B12" as row 11, column 1 (from 0).
+bool cellPosition(QStringView reference, int *row, int *column)
+{
+    int at = 0;
+    int letters = 0;
+    while (at < reference.size() && reference.at(at) >= u'A' && reference.at(at) <= u'Z') {
+        letters = letters * 26 + (reference.at(at).unicode() - u'A' + 1);
+        if (letters > MaxSheetColumns)
+            return false;
+        ++at;
+    }
+    int number = 0;
+    const int digitsFrom = at;
+    while (at < reference.size() && reference.at(at) >= u'0' && reference.at(at) <= u'9') {
+        number = number * 10 + (reference.at(at).unicode() - u'0');
+        if (number > MaxSheetRows)
+            return false;
+        ++at;
+    }
+    if (letters == 0 || number == 0 || at != reference.size() || at == digitsFrom)
+        return false;
+    *row = number - 1;
+    *column = letters - 1;
+    return true;
+}
+
+struct Cell
+{
+    int row;
+    int column;
+    QVariant value;
+};
+
+class BookReader
+{
+public:
+    explicit BookReader(QIODevice *device)
+        : m_package(device)
+    { }
+
+    bool read(QList<QVariantList> *rows)
+    {
+        if (!m_package.isOpen())
+            return false;
+        QString book = QStringLiteral("xl/workbook.xml");
+        for (const Relationship &relationship : relationships(m_package, QString())) {
+            if (typeIs(relationship, "officeDocument"))
+                book = relationship.target;
+        }
+        const QHash<QString, Relationship> bookRelationships = relationships(m_package, book);
+        QString sheet;
+        if (!readBook(book, bookRelationships, &sheet))
+            return false;
+        for (const Relationship &relationship : bookRelationships) {
+            if (typeIs(relationship, "sharedStrings") && !readStrings(relationship.target))
+                return false;
+            if (typeIs(relationship, "styles") && !readStyles(relationship.target))
+                return false;
+        }
+        return readSheet(sheet) && usedRange(rows);
+    }
+
+private:
+    // The date system and the first visible worksheet.
+    bool readBook(
+        const QString &book, const QHash<QString, Relationship> &relationships, QString *sheet)
+    {
+        return m_package.parse(book, [&](Package &p) {
+            for (;;) {
+                const QXmlStreamReader::TokenType token = p.next();
+                if (token == QXmlStreamReader::Invalid)
+                    return false;
+                if (token == QXmlStreamReader::EndDocument)
+                    return !sheet->isEmpty();
+                if (token != QXmlStreamReader::StartElement)
+                    continue;
+                const QXmlStreamAttributes attributes = p.xml().attributes();
+                if (p.xml().name() == QLatin1String("workbookPr")) {
+                    const QStringRef from1904 = attributes.value(QLatin1String("date1904"));
+                    m_dateSystem
+                        = from1904 == QLatin1String("1") || from1904 == QLatin1String("true")
+                        ? ExcelDate::DateSystem::From1904
+                        : ExcelDate::DateSystem::From1900;
+                } else if (p.xml().name() == QLatin1String("sheet") && sheet->isEmpty()) {
+                    const QStringRef state = attributes.value(QLatin1String("state"));
+                    const Relationship relationship = relationships.value(
+                        attributes.value(RelationshipsNamespace, QLatin1String("id")).toString());
+                    if (state != QLatin1String("hidden") && state != QLatin1String("veryHidden")
+                        && typeIs(relationship, "worksheet"))
+                        *sheet = relationship.target;
+                }
+            }
+        });
+    }
+
+    bool readStrings(const QString &part)
+    {
+        return m_package.parse(part, [&](Package &p) {
+            for (;;) {
+                const QXmlStreamReader::TokenType token = p.next();
+                if (token == QXmlStreamReader::Invalid)
+                    return false;
+                if (token == QXmlStreamReader::EndDocument)
+                    return true;
+                if (token == QXmlStreamReader::StartElement
+                    && p.xml().name() == QLatin1String("si")) {
+                    QString text;
+                    if (!readRichText(p, &text))
+                        return false;
+                    m_strings.append(text);
+                }
+            }
+        });
+    }
+
+    // The text runs of an <si> or <is> element, leaving out the phonetic guide (<rPh>).
+    static bool readRichText(Package &p, QString *text)
+    {
+        int depth = 1;
+        while (depth > 0) {
+            const QXmlStreamReader::TokenType token = p.next();
+            if (token == QXmlStreamReader::StartElement) {
+                if (p.xml().name() == QLatin1String("rPh")) {
+                    if (!p.skipElement())
+                        return false;
+                } else if (p.xml().name() == QLatin1String("t")) {
+                    if (!p.readText(text))
+                        return false;
+                } else {
+                    ++depth;
+                }
+            } else if (token == QXmlStreamReader::EndElement) {
+                --depth;
+            } else if (token == QXmlStreamReader::Invalid
+                || token == QXmlStreamReader::EndDocument) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool readStyles(const QString &part)
+    {
+        QHash<int, ExcelDate::FormatKind> formats;
+        return m_package.parse(part, [&](Package &p) {
+            bool inCellFormats = false;
+            for (;;) {
+                const QXmlStreamReader::TokenType token = p.next();
+                if (token == QXmlStreamReader::Invalid)
+                    return false;
+                if (token == QXmlStreamReader::EndDocument)
+                    return true;
+                if (token == QXmlStreamReader::EndElement
+                    && p.xml().name() == QLatin1String("cellXfs"))
+                    inCellFormats = false;
+                if (token != QXmlStreamReader::StartElement)
+                    continue;
+                const QXmlStreamAttributes attributes = p.xml().attributes();
+                const QStringRef name = p.xml().name();
+                if (name == QLatin1String("numFmt")) {
+                    formats.insert(attributes.value(QLatin1String("numFmtId")).toInt(),
+                        ExcelDate::formatKind(attributes.value(QLatin1String("formatCode"))));
+                } else if (name == QLatin1String("cellXfs")) {
+                    inCellFormats = true;
+                } else if (name == QLatin1String("xf") && inCellFormats) {
+                    const int id = attributes.value(QLatin1String("numFmtId")).toInt();
+                    m_styles.append(formats.value(id, ExcelDate::builtInFormatKind(id)));
+                }
+            }
+        });
+    }
+
+    bool readSheet(const QString &part)
+    {
+        return m_package.parse(part, [&](Package &p) {
+            int row = -1;
+            for (;;) {
+                const QXmlStreamReader::TokenType token = p.next();
+                if (token == QXmlStreamReader::Invalid)
+                    return false;
+                if (token == QXmlStreamReader::EndDocument)
+                    return true;
+                if (token != QXmlStreamReader::StartElement)
+                    continue;
+                const QStringRef name = p.xml().name();
+                if (name == QLatin1String("row")) {
+                    bool numbered = false;
+                    const int number
+                        = p.xml().attributes().value(QLatin1String("r")).toInt(&numbered);
+                    row = numbered ? number - 1 : row + 1;
+                    if (row < 0 || row >= MaxSheetRows)
+                        return false;
+                    m_column = -1;
+                } else if (name == QLatin1String("c")) {
+                    if (row < 0 || !readCell(p, row))
+                        return false;
+                }
+            }
+        });
+    }
+
+    bool readCell(Package &p, int sheetRow)
+    {
+        const QXmlStreamAttributes attributes = p.xml().attributes();
+        int row = sheetRow;
+        int column = m_column + 1;
+        const QStringRef reference = attributes.value(QLatin1String("r"));
+        if (!reference.isEmpty() && !cellPosition(reference, &row, &column))
+            return false;
+        if (row != sheetRow || column >= MaxSheetColumns)
+            return false;
+        m_column = column;
+        const QStringRef type = attributes.value(QLatin1String("t"));
+        const int style = attributes.value(QLatin1String("s")).toInt();
+
+        QString text;
+        bool hasValue = false;
+        int depth = 1;
+        while (depth > 0) {
+            const QXmlStreamReader::TokenType token = p.next();
+            if (token == QXmlStreamReader::StartElement) {
+                if (p.xml().name() == QLatin1String("v")) {
+                    hasValue = true;
+                    if (!p.readText(&text))
+                        return false;
+                } else if (p.xml().name() == QLatin1String("is")) {
+                    hasValue = true;
+                    if (!readRichText(p, &text))
+                        return false;
+                } else if (!p.skipElement()) {
+                    return false;
+                }
+            } else if (token == QXmlStreamReader::EndElement) {
+                --depth;
+            } else if (token == QXmlStreamReader::Invalid
+                || token == QXmlStreamReader::EndDocument) {
+                return false;
+            }
+        }
+        if (!hasValue)
+            return true;
+        QVariant value;
+        if (!cellValue(type, style, text, &value))
+            return false;
+        m_cells.append({row, column, value});
+        return true;
+    }
+
+    bool cellValue(const QStringRef &type, int style, const QString &text, QVariant *value) const
+    {
+        if (type.isEmpty() || type == QLatin1String("n")) {
+            bool isNumber = false;
+            const double number = text.toDouble(&isNumber);
+            if (!isNumber)
+                return false;
+            const ExcelDate::FormatKind kind = style >= 0 && style < m_styles.size()
+                ? m_styles.at(style)
+                : ExcelDate::FormatKind::Number;
+            if (kind != ExcelDate::FormatKind::Number) {
+                const QDateTime time = ExcelDate::dateTime(number, m_dateSystem);
+                if (time.isValid()) {
+                    *value = time;
+                    return true;
+                }
+            }
+            *value = number;
+        } else if (type == QLatin1String("s")) {
+            bool isIndex = false;
+            const int index = text.toInt(&isIndex);
+            if (!isIndex || index < 0 || index >= m_strings.size())
+                return false;
+            *value = m_strings.at(index);
+        } else if (type == QLatin1String("b")) {
+            *value = text.trimmed() == QLatin1String("1");
+        } else if (type == QLatin1String("d")) {
+            const QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
+            *value = time.isValid() ? QVariant(time) : QVariant(text);
+        } else {
+            // "str" (a formula's text), "inlineStr" and "e" (an error value such as "#N/A").
+            *value = text;
+        }
+        return true;
+    }
+
+    bool usedRange(QList<QVariantList> *rows) const
+    {
+        rows->clear();
+        if (m_cells.isEmpty())
+            return true;
+        int top = MaxSheetRows, left = MaxSheetColumns, bottom = 0, right = 0;
+        for (const Cell &cell : m_cells) {
+            top = std::min(top, cell.row);
+            bottom = std::max(bottom, cell.row);
+            left = std::min(left, cell.column);
+            right = std::max(right, cell.column);
+        }
+        const qint64 height = bottom - top + 1;
+        const qint64 width = right - left + 1;
+        if (height * width > 1000000 && m_cells.size() < height * width / 64)
+            return false;
+        QVariantList blank;
+        blank.reserve(int(width));
+        for (int column = 0; column < width; ++column)
+            blank.append(QVariant());
+        rows->reserve(int(height));
+        for (int row = 0; row < height; ++row)
+            rows->append(blank);
+        for (const Cell &cell : m_cells)
+            (*rows)[cell.row - top][cell.column - left] = cell.value;
+        return true;
+    }
+
+    Package m_package;
+    ExcelDate::DateSystem m_dateSystem = ExcelDate::DateSystem::From1900;
+    QStringList m_strings;
+    QVector<ExcelDate::FormatKind> m_styles;
+    QVector<Cell> m_cells;
+    int m_column = -1;
+};
+} // namespace
+
+bool XlsxReader::readFirstSheet(const QString &fileName, QList<QVariantList> *rows)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return BookReader(&file).read(rows);
+}
+
+bool XlsxReader::readFirstSheetOf(const QByteArray &file, QList<QVariantList> *rows)
+{
+    QByteArray bytes(file);
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return false;
+    return BookReader(&buffer).read(rows);
+}
