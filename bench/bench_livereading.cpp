@@ -11,20 +11,12 @@
 #include <QEventLoop>
 #include <QList>
 #include <QTimer>
-#include <ctime>
 
 namespace {
 
 const int ReadingsPerRun = 200;
 // A live frame of 56 bytes takes 4.9 ms at 115,200 baud: the link brings about 200 a second.
 const int LinkPaceMs = 5;
-
-double threadSeconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
 
 void liveReading(benchmark::State &state, int held, int tab, Bench::Series series)
 {
@@ -55,16 +47,16 @@ void liveReading(benchmark::State &state, int held, int tab, Bench::Series serie
                 QTimer::singleShot(50, &loop, &QEventLoop::quit);
                 return;
             }
-            const double before = threadSeconds();
+            const double before = Bench::threadSeconds();
             w.gauge->emitDisplay(readings.at(next++));
-            slotSeconds += threadSeconds() - before;
+            slotSeconds += Bench::threadSeconds() - before;
         });
         QElapsedTimer wall;
         wall.start();
-        const double start = threadSeconds();
+        const double start = Bench::threadSeconds();
         link.start(LinkPaceMs);
         loop.exec();
-        const double spent = threadSeconds() - start;
+        const double spent = Bench::threadSeconds() - start;
         totalMs += wall.elapsed();
         totalSeconds += spent;
         totalPaints += paints.frames();

@@ -17,6 +17,7 @@
 #include <QTreeView>
 #include <QVector>
 #include <cmath>
+#include <ctime>
 #include <sys/resource.h>
 
 namespace Bench {
@@ -179,6 +180,13 @@ void settleFrame()
     QTest::qWait(30);
     QTest::qWait(30);
     settle();
+}
+
+double threadSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 void reportPeakMemory(benchmark::State &state)

@@ -88,6 +88,9 @@ void settle();
 // next change paints at once.
 void settleFrame();
 
+// The processor time this thread has used, in seconds.
+double threadSeconds();
+
 // The peak resident memory of this process so far (getrusage, ru_maxrss) as the counter
 // "peak_MB": each benchmark runs in a process of its own, so that is the benchmark's peak.
 void reportPeakMemory(benchmark::State &state);
