@@ -1,4 +1,5 @@
 #include "app/commandline.h"
+#include "app/icons.h"
 #include "app/widget.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
         return answer(CommandLine::parse(app.arguments()));
     }
     QApplication a(argc, argv);
+    QApplication::setStyle(new IconStyle);
     QCoreApplication::setApplicationName(QStringLiteral("t3861"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.02"));
     const CommandLine::Request request = CommandLine::parse(a.arguments());

@@ -1,7 +1,9 @@
 #include "app/widget.h"
 #include "ui_widget.h"
 
+#include "app/displaypanel.h"
 #include "app/framepacer.h"
+#include "app/icons.h"
 #include "app/optiondialog.h"
 #include "charts/dmmchart.h"
 #include "charts/histogram.h"
@@ -30,6 +32,22 @@ namespace {
 // Readings may come faster than the screen refreshes: the window repaints, and the table
 // follows its newest row, 40 times a second at most.
 const int FrameMs = 25;
+
+// Set here rather than in the form: see Icons.
+void setActionIcons(Ui::Widget *ui)
+{
+    const QList<QPair<QAction *, const char *>> icons = {{ui->actionConnect, "connect.png"},
+        {ui->actionDisconnect, "disconnect.png"}, {ui->actionOption, "options.png"},
+        {ui->actionClose, "exit.png"}, {ui->actionStart, "play.png"}, {ui->actionStop, "stop.png"},
+        {ui->actionManual, "help.png"}, {ui->actionClearMsg, "delete.png"},
+        {ui->actionItemNew, "new.png"}, {ui->actionItemDelete, "delete.png"},
+        {ui->actionItemRename, "rename.png"}, {ui->actionItemSetToActive, "active.png"},
+        {ui->actionItemDownload, "pcdownload.png"}, {ui->actionExport, "export.png"},
+        {ui->actionImport, "import.png"}};
+    for (const auto &icon : icons)
+        icon.first->setIcon(
+            Icons::fromFile(QStringLiteral(":/image/") + QLatin1String(icon.second)));
+}
 } // namespace
 
 Widget::Widget(QWidget *parent)
@@ -39,6 +57,7 @@ Widget::Widget(QWidget *parent)
     // The resources live in a static library: register them before the form uses them.
     Q_INIT_RESOURCE(widget);
     ui->setupUi(this);
+    setActionIcons(ui);
     if (!loadPlugins())
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     initObj();
@@ -153,16 +172,16 @@ void Widget::initWidget()
     ui->menuBar->addMenu(fileMenu);
     ui->menuBar->addMenu(helpMenu);
 
-    measureIcon = QIcon(QStringLiteral(":/image/measure.png"));
+    measureIcon = Icons::fromFile(QStringLiteral(":/image/measure.png"));
     buildItemTree();
 
     ui->tabWidget->setStyleSheet(QStringLiteral("QTabBar::tab{min-width:100px}"));
     ui->tabWidget->setTabText(0, tr("Table"));
     ui->tabWidget->setTabText(1, tr("Histogram"));
     ui->tabWidget->setTabText(2, tr("Chart"));
-    ui->tabWidget->setTabIcon(0, QIcon(QStringLiteral(":/image/table.png")));
-    ui->tabWidget->setTabIcon(1, QIcon(QStringLiteral(":/image/item.png")));
-    ui->tabWidget->setTabIcon(2, QIcon(QStringLiteral(":/image/chart.png")));
+    ui->tabWidget->setTabIcon(0, Icons::fromFile(QStringLiteral(":/image/table.png")));
+    ui->tabWidget->setTabIcon(1, Icons::fromFile(QStringLiteral(":/image/item.png")));
+    ui->tabWidget->setTabIcon(2, Icons::fromFile(QStringLiteral(":/image/chart.png")));
 
     const QString micrometreTitle = QStringLiteral("%1(%2)").arg(tr("Thickness"), tr("\u03bcm"));
     ui->chart->setLeftMargin(70);
@@ -175,6 +194,7 @@ void Widget::initWidget()
     histogram->setXAxisTitle(tr("Rate"));
 
     ui->listWidget->hide();
+    DisplayPanel::reserveRoom(ui->lcd, ui->widget_2);
 
     QWidget *spacer = new QWidget(ui->mainToolBar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -187,7 +207,7 @@ void Widget::initSelf()
     resize(1000, 600);
     const QRect desktop = QApplication::desktop()->rect();
     move((desktop.width() - width()) / 2, (desktop.height() - height()) / 2);
-    setWindowIcon(QIcon(QStringLiteral(":image/KESTRA2.ico")));
+    setWindowIcon(Icons::fromFile(QStringLiteral(":image/KESTRA2.ico")));
 }
 
 void Widget::initConnec()

@@ -3,8 +3,10 @@
 // histogram, the chart and the display panel, and the paints of the visible tab the window
 // makes of them. The figure is the processor time of the program's thread per reading, paints
 // included: what the program spends to keep up with the link.
+#include "app/widget.h"
 #include "bench/benchsupport.h"
 #include "device/dmmdata.h"
+#include "jobs/job.h"
 #include "tests/testplugin/testgaugecontrol.h"
 
 #include <QElapsedTimer>
@@ -18,9 +20,12 @@ const int ReadingsPerRun = 200;
 // A live frame of 56 bytes takes 4.9 ms at 115,200 baud: the link brings about 200 a second.
 const int LinkPaceMs = 5;
 
-void liveReading(benchmark::State &state, int held, int tab, Bench::Series series)
+void liveReading(benchmark::State &state, int held, int tab, Bench::Series series, bool job)
 {
     Bench::BenchWindow w(tab);
+    // Without its job the window keeps nothing on disk: the road as it was before jobs.
+    if (!job)
+        w.window->findChild<Job *>()->finish();
     w.fillMeasureItem(held, series);
     w.startMeasuring();
 
@@ -75,11 +80,11 @@ void liveReading(benchmark::State &state, int held, int tab, Bench::Series serie
     Bench::reportPeakMemory(state);
 }
 
-void add(int held, int tab, Bench::Series series, const char *suffix)
+void add(int held, int tab, Bench::Series series, const char *suffix, bool job = true)
 {
     const std::string name
         = "live_reading/" + std::to_string(held) + "/" + Bench::tabName(tab) + suffix;
-    benchmark::RegisterBenchmark(name.c_str(), liveReading, held, tab, series)
+    benchmark::RegisterBenchmark(name.c_str(), liveReading, held, tab, series, job)
         ->Iterations(1)
         ->Repetitions(held < 1000000 ? 5 : 3)
         ->ReportAggregatesOnly()
@@ -94,6 +99,7 @@ int registerAll()
             add(held, tab, Bench::Series::Parts, "");
         add(held, Bench::ChartTab, Bench::Series::Scattered, "/scattered");
     }
+    add(10000, Bench::HistogramTab, Bench::Series::Parts, "/nojob", false);
     return 0;
 }
 [[maybe_unused]] const int registered = registerAll();

@@ -1,7 +1,9 @@
 // Start-up of the real program up to its first painted main window, timed from the start of the
 // process until the test gauge plugin reports the paint ("painted", asked for through
 // TESTGAUGE_QUIT_ON_PAINT). The program runs from a folder of its own whose Lib holds only the
-// test gauge plugin, so no settings file of another run is read.
+// test gauge plugin, so no settings file of another run is read. Each run of the program is
+// paired with a run of a bare QMainWindow of the same size (barewindow), so that their ratio
+// (bare_ratio) is measured under the same load.
 #include "bench/benchsupport.h"
 
 #include <QCoreApplication>
@@ -24,6 +26,28 @@ bool copyProgram(const QTemporaryDir &dir)
         && QFile::copy(benchLib + plugin, dir.filePath(QStringLiteral("Lib/")) + plugin);
 }
 
+// Seconds from the start of `program` to its "painted", or a negative number when it never
+// reported one.
+double timeToFirstPaint(const QString &program, const QString &folder)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("TESTGAUGE_QUIT_ON_PAINT"), QStringLiteral("1"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(folder);
+    process.setProgram(program);
+    QElapsedTimer clock;
+    clock.start();
+    process.start();
+    QByteArray output;
+    while (!output.contains("painted\n") && process.waitForReadyRead(10000))
+        output += process.readAllStandardOutput();
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    process.waitForFinished(10000);
+    return output.contains("painted\n") ? seconds : -1;
+}
+
 void startup(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -31,33 +55,30 @@ void startup(benchmark::State &state)
         state.SkipWithError("the program or the test gauge plugin is missing");
         return;
     }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("TESTGAUGE_QUIT_ON_PAINT"), QStringLiteral("1"));
-
+    const QString program = dir.filePath(QStringLiteral("t3861"));
+    const QString bare = QCoreApplication::applicationDirPath() + QStringLiteral("/barewindow");
+    double programTotal = 0;
+    double bareTotal = 0;
     for (auto _ : state) {
-        QProcess program;
-        program.setProcessEnvironment(environment);
-        program.setWorkingDirectory(dir.path());
-        program.setProgram(dir.filePath(QStringLiteral("t3861")));
-        QElapsedTimer clock;
-        clock.start();
-        program.start();
-        QByteArray output;
-        while (!output.contains("painted\n") && program.waitForReadyRead(10000))
-            output += program.readAllStandardOutput();
-        const double seconds = clock.nsecsElapsed() / 1e9;
-        program.waitForFinished(10000);
-        if (!output.contains("painted\n")) {
-            state.SkipWithError("the program never reported its first paint");
+        const double seconds = timeToFirstPaint(program, dir.path());
+        const double bareSeconds = timeToFirstPaint(bare, dir.path());
+        if (seconds < 0 || bareSeconds < 0) {
+            state.SkipWithError("the program or the bare window never reported its first paint");
             break;
         }
+        programTotal += seconds;
+        bareTotal += bareSeconds;
         state.SetIterationTime(seconds);
     }
     // The program's own peak, not this process's: the largest of the finished children.
     struct rusage usage = {};
     getrusage(RUSAGE_CHILDREN, &usage);
     state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024.0;
+    // Each repetition is one pair of runs; the report takes the medians over the repetitions.
+    if (bareTotal > 0) {
+        state.counters["bare_ms"] = bareTotal * 1000.0 / double(state.iterations());
+        state.counters["bare_ratio"] = programTotal / bareTotal;
+    }
 }
 
 [[maybe_unused]] const auto *registered = benchmark::RegisterBenchmark(

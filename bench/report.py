@@ -18,7 +18,8 @@ BUDGETS = [
     (r"^refresh_item_views/", 100.0, ""),
     (r"^(workbook_(write|read)|import_command)/65535", 1000.0, ""),
     (r"^pdf_report/", 5000.0, ""),
-    (r"^startup", 500.0, ""),
+    (r"^startup", 500.0, "and <= 1.3x a bare window"),
+    (r"^job_open/", 500.0, "to the active item shown"),
 ]
 # Counters shown in the notes, with their labels.
 NOTES = [
@@ -29,6 +30,9 @@ NOTES = [
     ("bar_paints_per_s", "bar {:.1f} paints/s"),
     ("bar_gap_max_ms", "longest bar gap {:.0f} ms"),
     ("file_MB", "file {:.1f} MB"),
+    ("bare_ms", "bare window {:.1f} ms"),
+    ("bare_ratio", "{:.2f}x the bare window"),
+    ("bytes_per_reading", "{:.0f} bytes a reading"),
 ]
 
 
@@ -80,6 +84,8 @@ def main():
             ok = ms < budget
             if short.startswith("download/"):
                 ok = ok and row.get("bar_paints_per_s", 0) >= 10
+            if short.startswith("startup"):
+                ok = ok and row.get("bare_ratio", float("inf")) <= 1.3
             verdict = "ok" if ok else "MISS"
         notes = ", ".join(label.format(row[key]) for key, label in NOTES if key in row)
         lines.append((short, "%.3f" % ms if ms < 10 else "%.0f" % ms,

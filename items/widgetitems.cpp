@@ -2,6 +2,7 @@
 #include "app/widget.h"
 #include "ui_widget.h"
 
+#include "app/icons.h"
 #include "charts/dmmchart.h"
 #include "charts/histogram.h"
 #include "device/dmmdata.h"
@@ -46,11 +47,11 @@ void Widget::buildItemTree()
     ui->tvItems->setModel(itemModel);
 
     const QString storeName = tr("Store Data");
-    itemModel->appendRow(newNode(
-        QIcon(QStringLiteral(":/image/rom.png")), new ItemData(storeName, ItemData::StoreData)));
+    itemModel->appendRow(newNode(Icons::fromFile(QStringLiteral(":/image/rom.png")),
+        new ItemData(storeName, ItemData::StoreData)));
     const QString liveName = tr("Live Data");
-    liveGroup = newNode(
-        QIcon(QStringLiteral(":/image/live.png")), new ItemData(liveName, ItemData::LiveData));
+    liveGroup = newNode(Icons::fromFile(QStringLiteral(":/image/live.png")),
+        new ItemData(liveName, ItemData::LiveData));
     itemModel->appendRow(liveGroup);
     liveGroup->appendRow(newNode(
         measureIcon, new ItemData(QStringLiteral("Measure%1").arg(1), ItemData::MeasureData)));

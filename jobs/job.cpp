@@ -18,7 +18,7 @@ constexpr int WriteDelayMs = 250;
 // How soon a file that could not be written is tried again.
 constexpr int RetryDelayMs = 1000;
 // Readings per transaction, so that a large import gives the event loop a turn in between.
-constexpr int ReadingsPerStep = 20000;
+constexpr int ReadingsPerStep = 5000;
 } // namespace
 
 Job::Job(QObject *parent)

@@ -29,6 +29,36 @@ double doubleOf(const QVariant &value)
     return value.isNull() ? std::numeric_limits<double>::quiet_NaN() : value.toDouble();
 }
 
+// Local time from milliseconds since the epoch. Working out the zone's offset costs a system call
+// per reading (glibc reads the zone file each time when TZ is not set): it is worked out once an
+// hour and kept where it is the same at both ends of the hour. The time carries its offset, so
+// it shows, compares and converts as the local time it was written from.
+class LocalTimes
+{
+public:
+    QDateTime at(qint64 msecs)
+    {
+        const qint64 hour = msecs / HourMs - (msecs < 0 && msecs % HourMs != 0 ? 1 : 0);
+        if (hour != m_hour) {
+            m_hour = hour;
+            const int start = QDateTime::fromMSecsSinceEpoch(hour * HourMs).offsetFromUtc();
+            const int end
+                = QDateTime::fromMSecsSinceEpoch(hour * HourMs + HourMs - 1).offsetFromUtc();
+            m_steady = start == end;
+            m_offset = start;
+        }
+        if (!m_steady)
+            return QDateTime::fromMSecsSinceEpoch(msecs);
+        return QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC, m_offset);
+    }
+
+private:
+    static constexpr qint64 HourMs = 3600 * 1000;
+    qint64 m_hour = std::numeric_limits<qint64>::min();
+    int m_offset = 0;
+    bool m_steady = false;
+};
+
 QVariant timeOf(const QDateTime &time)
 {
     return time.isValid() ? QVariant(time.toMSecsSinceEpoch()) : QVariant(QVariant::LongLong);
@@ -470,6 +500,7 @@ bool JobFile::load(QList<LoadedItem> *items, QHash<QString, QString> *values)
     // Most readings share their unit and basis: share the text too.
     QString unit;
     QString basis;
+    LocalTimes times;
     while (query.next()) {
         const int row = rowOfId.value(query.value(0).toLongLong(), -1);
         if (row < 0)
@@ -480,7 +511,7 @@ bool JobFile::load(QList<LoadedItem> *items, QHash<QString, QString> *values)
         auto *reading = new DmmData;
         const QVariant time = query.value(2);
         if (!time.isNull())
-            reading->setTime(QDateTime::fromMSecsSinceEpoch(time.toLongLong()));
+            reading->setTime(times.at(time.toLongLong()));
         reading->setValueUm(doubleOf(query.value(3)));
         reading->setValueMil(doubleOf(query.value(4)));
         reading->setTextUm(query.value(5).toString());

@@ -4,6 +4,7 @@
 #include "app/settingsfile.h"
 #include "app/widget.h"
 #include "tests/app/privatefolder.h"
+#include "tests/faults/dialoganswers.h"
 #include "tests/support/windowtest.h"
 #include "tests/testplugin/testgaugecontrol.h"
 
@@ -504,22 +505,19 @@ void ShellWindowTest::manualIsOpenedOrItsPlaceTold()
 
     Widget window;
     showWindow(window);
+    const bool told = !viewer || expectedPath.isEmpty();
     QString message;
-    bool answered = false;
-    WindowTest::whenModal([&message, &answered](QWidget *modal) {
-        answered = true;
-        WindowTest::messageBoxAnswer(QMessageBox::Ok, &message)(modal);
-    });
+    DialogAnswers answers(told ? QList<DialogAnswers::Answer> {DialogAnswers::noteMessage(&message)}
+                               : QList<DialogAnswers::Answer> {});
     WindowTest::find<QAction>(&window, "actionManual")->trigger();
     QCoreApplication::processEvents();
+    QCOMPARE(answers.unexpected, QStringList());
 
-    if (viewer && !expectedPath.isEmpty()) {
+    if (!told) {
         QCOMPARE(desktop.opened, QList<QUrl>({QUrl::fromLocalFile(expectedPath)}));
-        QTest::qWait(100);
-        QVERIFY2(!answered, qPrintable(message));
         return;
     }
-    QTRY_VERIFY(answered);
+    QVERIFY(!message.isEmpty());
     QCOMPARE(desktop.opened, QList<QUrl>());
     if (expectedPath.isEmpty()) {
         QVERIFY2(message.contains(name), qPrintable(message));

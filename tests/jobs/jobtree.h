@@ -28,6 +28,12 @@ inline DmmData *reading(double um, const QString &unit = QStringLiteral("\u03bcm
     return r;
 }
 
+// Reading number i of a flood: each one different and told apart by its time.
+inline DmmData *floodReading(int i)
+{
+    return reading(20 + i % 1000, QStringLiteral("\u03bcm"), 1765000000000 + i);
+}
+
 // Equal to the last bit: NaN equals NaN, 0.0 differs from -0.0.
 inline bool sameDouble(double a, double b)
 {

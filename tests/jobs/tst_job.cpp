@@ -10,8 +10,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <limits>
 #include <memory>
+#include <sys/resource.h>
 
 using JobTest::reading;
 using JobTest::Tree;
@@ -75,6 +77,7 @@ private slots:
     void refusedFiles();
     void secondHolderRefused();
     void unwritableFolderWarnsOnceAndCatchesUp();
+    void fullDiskWarnsOnceAndCatchesUp();
 
 private:
     QString jobPath(const QString &name = QStringLiteral("job")) const
@@ -191,7 +194,9 @@ void JobTestCase::readingsComeBackExactly()
     const QList<DmmData *> readings = reopened->items.at(2)->readings();
     QCOMPARE(readings.size(), 1);
     QVERIFY(JobTest::sameReading(readings.first(), original));
-    QCOMPARE(readings.first()->time().timeSpec(), Qt::LocalTime);
+    // The same local time as shown.
+    QCOMPARE(readings.first()->time().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")),
+        original->time().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")));
 }
 
 void JobTestCase::treeComesBack()
@@ -481,6 +486,45 @@ void JobTestCase::unwritableFolderWarnsOnceAndCatchesUp()
     const auto reopened = reopen(path);
     QVERIFY(reopened);
     QCOMPARE(reopened->items.at(2)->readings().size(), 6);
+}
+
+void JobTestCase::fullDiskWarnsOnceAndCatchesUp()
+{
+    Tree tree;
+    Job job;
+    QSignalSpy failed(&job, &Job::writeFailed);
+    job.startNew(&tree.model, jobPath());
+    tree.child(0)->appendReading(reading(1), true);
+    QVERIFY(job.flush());
+    {
+        // No file of this process may grow any more: a full disk. Beyond the limit a write fails
+        // with EFBIG instead of raising SIGXFSZ.
+        rlimit previous {};
+        getrlimit(RLIMIT_FSIZE, &previous);
+        const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+        const qint64 largest
+            = qMax(QFileInfo(jobPath()).size(), QFileInfo(jobPath() + "-wal").size());
+        const rlimit limit {rlim_t(largest), previous.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        for (int i = 0; i < 20000; ++i)
+            tree.child(0)->appendReading(reading(i), false);
+        const bool written = job.flush();
+        tree.child(0)->appendReading(reading(7), true);
+        const bool writtenAgain = job.flush();
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, handler);
+        QVERIFY(!written);
+        QVERIFY(!writtenAgain);
+    }
+    QCOMPARE(failed.size(), 1);
+    QVERIFY(job.isFailing());
+    QTRY_VERIFY_WITH_TIMEOUT(!job.isFailing(), 3000);
+    job.finish();
+    QCOMPARE(failed.size(), 1);
+    const auto reopened = reopen(jobPath());
+    QVERIFY(reopened);
+    QCOMPARE(reopened->items.at(2)->readings().size(), 20002);
+    QCOMPARE(reopened->items.at(2)->readings().last()->valueUm(), 7.0);
 }
 
 QTEST_MAIN(JobTestCase)
