@@ -1,6 +1,8 @@
 #include "app/settingsfile.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -58,9 +60,20 @@ void read(QIODevice *device, const Handlers &handlers)
 
 void load(const QString &path, const Handlers &handlers)
 {
+    // Opening a FIFO or a device of that name would wait for a writer, or read forever.
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > MaxFileSize)
+        return;
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        read(&file, handlers);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    // The file may have grown since it was looked at.
+    QByteArray bytes = file.read(MaxFileSize + 1);
+    if (bytes.size() > MaxFileSize)
+        return;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    read(&buffer, handlers);
 }
 
 } // namespace SettingsFile

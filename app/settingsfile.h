@@ -35,7 +35,11 @@ struct Handlers
 // start tag, other elements skipped; stops at the first syntax error, keeping what it handed on.
 void read(QIODevice *device, const Handlers &handlers);
 
-// Reads the file at `path`; a file that cannot be opened hands on nothing.
+// The largest file load() reads; the program writes well under a kilobyte.
+const qint64 MaxFileSize = 1024 * 1024;
+
+// Reads the file at `path`; a file that cannot be opened, is no regular file or is larger than
+// MaxFileSize hands on nothing.
 void load(const QString &path, const Handlers &handlers);
 
 } // namespace SettingsFile

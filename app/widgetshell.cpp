@@ -5,6 +5,7 @@
 #include "app/settingsfile.h"
 #include "app/settingslocation.h"
 #include "app/usermanual.h"
+#include "app/windowstate.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -37,7 +38,7 @@ void Widget::restoreSettings()
 {
     SettingsFile::load(settingsPath(),
         {[this](const QByteArray &geometry) { restoreGeometry(geometry); },
-            [this](const QByteArray &state) { restoreState(state, 0); },
+            [this](const QByteArray &state) { WindowState::restore(this, state); },
             [this](const QString &name) { sceneFileName = name; }});
 }
 

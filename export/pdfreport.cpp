@@ -1,6 +1,7 @@
 #include "export/pdfreport.h"
 
 #include <QAbstractItemModel>
+#include <QBuffer>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -85,13 +86,14 @@ void PdfReport::setChartPicture(const QPixmap &picture)
 
 bool PdfReport::write(const QString &fileName) const
 {
-    // The document is complete only when the painter ends, so the file is committed after that;
-    // until then an older file of that name stays untouched.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    // The writer does not check its own writes: on a full disk it drops the rest of the document
+    // and still ends well. So the document is made whole in memory first, and only then is the
+    // target touched, with every byte checked; an older file of that name stays until the commit.
+    QByteArray document;
     {
-        QPdfWriter writer(&file);
+        QBuffer buffer(&document);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
         writer.setPageSize(QPageSize(QPageSize::A4));
         QPainter painter;
         if (!painter.begin(&writer))
@@ -100,8 +102,10 @@ bool PdfReport::write(const QString &fileName) const
         if (!painter.end())
             return false;
     }
+    QSaveFile file(fileName);
     // commit() misses a failed write of the last buffered bytes (a full disk): flush first.
-    return file.flush() && file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(document) == document.size()
+        && file.flush() && file.commit();
 }
 
 void PdfReport::paint(QPainter *painter, QPagedPaintDevice *device) const

@@ -11,6 +11,7 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 namespace {
@@ -61,6 +62,8 @@ private slots:
     void readsTolerantly_data();
     void readsTolerantly();
     void loadsNothingWithoutAFile();
+    void loadsOnlyRegularFilesOfSaneSize_data();
+    void loadsOnlyRegularFilesOfSaneSize();
     void saveReplacesTheFileWhole();
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
@@ -217,6 +220,58 @@ void SettingsFileTest::loadsNothingWithoutAFile()
     SettingsFile::load(dir.filePath(QStringLiteral("options.xml")), {count, count, count});
     SettingsFile::load(dir.path(), {count, count, count});
     QCOMPARE(calls, 0);
+}
+
+void SettingsFileTest::loadsOnlyRegularFilesOfSaneSize_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("read");
+
+    // The size is made up with zero bytes after the root element, where the reader stops.
+    QTest::newRow("as large as may be") << "file" << SettingsFile::MaxFileSize << true;
+    QTest::newRow("a byte too large") << "file" << SettingsFile::MaxFileSize + 1 << false;
+    QTest::newRow("100 MB") << "file" << qint64(100) * 1000 * 1000 << false;
+    QTest::newRow("a link to a file") << "link" << qint64(0) << true;
+#ifdef Q_OS_UNIX
+    // Opened for reading, a FIFO waits for a writer that never comes.
+    QTest::newRow("a FIFO") << "fifo" << qint64(0) << false;
+    QTest::newRow("a device that never ends") << "device" << qint64(0) << false;
+#endif
+}
+
+void SettingsFileTest::loadsOnlyRegularFilesOfSaneSize()
+{
+    QFETCH(QString, kind);
+    QFETCH(qint64, size);
+    QFETCH(bool, read);
+
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("options.xml"));
+    const QByteArray content = "<options><SceneFileName>s.jpg</SceneFileName></options>";
+    if (kind == QLatin1String("file")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(content), qint64(content.size()));
+        // Sparse: the blanks cost no disk space until they are read.
+        QVERIFY(file.resize(size));
+        file.close();
+        QCOMPARE(QFileInfo(path).size(), size);
+    } else if (kind == QLatin1String("link")) {
+        const QString target = dir.filePath(QStringLiteral("saved.xml"));
+        QVERIFY(writeFile(target, content));
+        QVERIFY(QFile::link(target, path));
+    } else if (kind == QLatin1String("device")) {
+        path = QStringLiteral("/dev/zero");
+    } else {
+#ifdef Q_OS_UNIX
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
+    }
+
+    QStringList seen;
+    SettingsFile::load(path, {nullptr, nullptr, [&seen](const QString &name) { seen << name; }});
+    QCOMPARE(seen, read ? QStringList {QStringLiteral("s.jpg")} : QStringList());
 }
 
 void SettingsFileTest::saveReplacesTheFileWhole()

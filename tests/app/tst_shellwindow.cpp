@@ -27,6 +27,7 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 namespace {
@@ -110,6 +111,11 @@ private slots:
 
     void restoresWhatTheFileHolds_data();
     void restoresWhatTheFileHolds();
+    void refusesAStateThatDoesNotFitTheWindow_data();
+    void refusesAStateThatDoesNotFitTheWindow();
+#ifdef Q_OS_UNIX
+    void startsPastAFifo();
+#endif
     void writesAllThreeElementsOnClose();
     void showingAgainReappliesTheLastClose();
     void failedSaveWarnsAndKeepsTheOldFile_data();
@@ -225,6 +231,62 @@ void ShellWindowTest::restoresWhatTheFileHolds()
     QVERIFY(window.close());
     QCOMPARE(savedSceneFileName(), sceneFileName);
 }
+
+void ShellWindowTest::refusesAStateThatDoesNotFitTheWindow_data()
+{
+    QTest::addColumn<QByteArray>("state");
+    QTest::addColumn<bool>("qtRestoresIt");
+
+    // The stored state up to its tool-bar section, which then has lines of its own: the stored
+    // line (the main tool bar at the bottom) and what the row adds.
+    const int toolBars = storedState.lastIndexOf(QByteArray::fromHex("fc00000001"));
+    QVERIFY(toolBars > 0);
+    const QByteArray docks = storedState.left(toolBars);
+    const QByteArray bottomLine = storedState.mid(toolBars + 5);
+    // Qt would restore this one; a line more than the window has tool bars is no state it saved.
+    QTest::newRow("a second, empty tool-bar line") << docks + QByteArray::fromHex("fc00000002")
+            + bottomLine + QByteArray::fromHex("0000000000000000")
+                                                   << true;
+    // Qt would read this one for minutes before refusing it.
+    QTest::newRow("tool-bar lines 0x20000001")
+        << docks + QByteArray::fromHex("fc20000001") + bottomLine << false;
+}
+
+void ShellWindowTest::refusesAStateThatDoesNotFitTheWindow()
+{
+    QFETCH(QByteArray, state);
+    QFETCH(bool, qtRestoresIt);
+    writeSettings("<options><Geometry>" + storedGeometry.toHex() + "</Geometry><State>"
+        + state.toHex() + "</State><SceneFileName>s.jpg</SceneFileName></options>");
+
+    Widget window;
+    showWindow(window);
+    QCOMPARE(window.geometry(), storedRect);
+    QCOMPARE(window.toolBarArea(mainToolBar(window)), Qt::TopToolBarArea);
+    QVERIFY(window.close());
+    QCOMPARE(savedSceneFileName(), QStringLiteral("s.jpg"));
+
+    // The window kept its layout because it checked the state, not because Qt refused it.
+    if (qtRestoresIt) {
+        Widget other;
+        showWindow(other);
+        QVERIFY(other.restoreState(state, 0));
+        QCOMPARE(other.toolBarArea(mainToolBar(other)), Qt::BottomToolBarArea);
+    }
+}
+
+#ifdef Q_OS_UNIX
+void ShellWindowTest::startsPastAFifo()
+{
+    // Opened for reading, a FIFO would wait for a writer before the window could show.
+    QCOMPARE(mkfifo(QFile::encodeName(settingsPath()).constData(), 0600), 0);
+    Widget window;
+    showWindow(window);
+    QCOMPARE(window.geometry(), startRect);
+    QVERIFY(window.close());
+    QVERIFY(QFileInfo(settingsPath()).isFile());
+}
+#endif
 
 void ShellWindowTest::writesAllThreeElementsOnClose()
 {

@@ -15,6 +15,7 @@
 
 namespace {
 const int QuitAfterMs = 1500;
+const int OutlivedAfterMs = 30000;
 
 // Object names of a list of actions, "|" for a separator and "spacer" for a widget.
 QStringList names(const QList<QAction *> &actions, const QToolBar *toolBar = nullptr)
@@ -141,13 +142,16 @@ void StartupTest::pluginScan()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("TESTGAUGE_TRACE"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("TESTGAUGE_QUIT_MS"), QString::number(QuitAfterMs));
+    // A program that should quit at once gets a plugin timer it cannot outlive by accident on a
+    // slow machine, so a quit by that timer still means the program stayed on.
+    environment.insert(QStringLiteral("TESTGAUGE_QUIT_MS"),
+        QString::number(runsOn ? QuitAfterMs : OutlivedAfterMs));
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(dir.path());
     process.start(program, QStringList());
     // Only its own quit ends a program without the plugins' quit timer; a message box would
     // keep it waiting for an answer instead.
-    QVERIFY2(process.waitForFinished(30000), "the program did not end by itself");
+    QVERIFY2(process.waitForFinished(2 * OutlivedAfterMs), "the program did not end by itself");
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
 

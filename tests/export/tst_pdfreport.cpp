@@ -2,6 +2,7 @@
 #include "pdfpages.h"
 
 #include "export/pdfreport.h"
+#include "tests/support/filesizelimit.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -180,6 +181,8 @@ private slots:
     void picturePage();
     void unwritableFile_data();
     void unwritableFile();
+    void fullDisk_data();
+    void fullDisk();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -476,6 +479,110 @@ void PdfReportTest::unwritableFile()
     const QStringList left = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     QCOMPARE(left, QStringList {QStringLiteral("folder")});
     QVERIFY(QDir(path("folder")).isEmpty());
+}
+
+namespace {
+// A picture that compresses badly and is drawn far larger than it is, so the report carries an
+// image stream of about a megabyte that reaches the file in one large write.
+QPixmap noisePicture()
+{
+    QImage image(240, 180, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            seed = seed * 1103515245u + 12345u;
+            image.setPixel(x, y, seed >> 8);
+        }
+    }
+    return QPixmap::fromImage(image);
+}
+
+// Where the first image's data lies in a written report: [begin, end).
+QPair<qint64, qint64> imageStream(const QByteArray &pdf)
+{
+    const int image = pdf.indexOf("/Subtype /Image");
+    const int begin = image < 0 ? -1 : pdf.indexOf("stream\n", image);
+    const int end = begin < 0 ? -1 : pdf.indexOf("endstream", begin);
+    return {begin < 0 ? -1 : begin + 7, end};
+}
+} // namespace
+
+void PdfReportTest::fullDisk_data()
+{
+    // Where the disk fills up, measured from the start of the file, of the picture's data or of
+    // the file's end.
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<qint64>("offset");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("at the first byte") << "start" << qint64(0) << false;
+    QTest::newRow("after the first kilobyte") << "start" << qint64(1024) << false;
+    QTest::newRow("at the start of the picture") << "image" << qint64(0) << false;
+    QTest::newRow("inside the picture") << "image" << qint64(100000) << false;
+    QTest::newRow("near the end of the picture") << "image end" << qint64(-4096) << false;
+    QTest::newRow("just after the picture") << "image end" << qint64(4096) << false;
+    QTest::newRow("a kilobyte before the end") << "end" << qint64(-1024) << false;
+    QTest::newRow("the last byte") << "end" << qint64(-1) << false;
+    QTest::newRow("room for exactly the report") << "end" << qint64(0) << true;
+}
+
+void PdfReportTest::fullDisk()
+{
+    QFETCH(QString, from);
+    QFETCH(qint64, offset);
+    QFETCH(bool, fits);
+
+    // No readings: a table page would carry the time it was drawn, which changes the size.
+    QStandardItemModel model;
+    PdfReport report(&model, Columns);
+    report.setHistogramPicture(noisePicture());
+
+    // The same report written whole once tells where its parts lie.
+    static QByteArray whole;
+    static int pages = 0;
+    if (whole.isEmpty()) {
+        const QString name = path("whole.pdf");
+        QVERIFY(report.write(name));
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        whole = file.readAll();
+        pages = PdfPages(name).pageCount();
+        QVERIFY(QFile::remove(name));
+    }
+    QCOMPARE(pages, 1);
+    const QPair<qint64, qint64> image = imageStream(whole);
+    QVERIFY2(image.first > 0 && image.second - image.first > 500000,
+        qPrintable(QStringLiteral("%1 to %2").arg(image.first).arg(image.second)));
+    qint64 limit = offset;
+    if (from == QLatin1String("image"))
+        limit += image.first;
+    else if (from == QLatin1String("image end"))
+        limit += image.second;
+    else if (from == QLatin1String("end"))
+        limit += whole.size();
+    QVERIFY(limit >= 0);
+
+    const QString target = path("report.pdf");
+    const QByteArray previous = "the previous report, which must survive";
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(previous), qint64(previous.size()));
+    }
+    bool written = false;
+    {
+        const FileSizeLimit full {rlim_t(limit)};
+        written = report.write(target);
+    }
+    QCOMPARE(written, fits);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QStringList {QStringLiteral("report.pdf")});
+    if (fits) {
+        QCOMPARE(PdfPages(target).pageCount(), pages);
+    } else {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), previous);
+    }
 }
 
 QTEST_MAIN(PdfReportTest)

@@ -10,6 +10,7 @@
 #include "jobs/job.h"
 #include "tests/device/gaugewindow.h"
 #include "tests/faults/dialoganswers.h"
+#include "tests/support/filesizelimit.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -20,34 +21,7 @@
 #include <QTest>
 #include <functional>
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace {
-
-// Limits the size of any file this process writes while it lives; a write beyond the limit
-// fails with EFBIG instead of raising SIGXFSZ.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit {bytes, m_previous.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    Q_DISABLE_COPY(FileSizeLimit)
-
-private:
-    rlimit m_previous {};
-    void (*m_handler)(int) = nullptr;
-};
 
 QByteArray contents(const QString &path)
 {

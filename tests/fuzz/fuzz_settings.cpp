@@ -1,11 +1,15 @@
-// Arbitrary options.xml content through the settings reader into a real main window's
-// geometry and state, as the window restores them on every show.
+// Arbitrary options.xml content through the settings reader into the program's own window, as
+// it restores them on every show: the geometry, and the state once the check lets it through.
+// A state the check lets through must be one Qt takes whole. After each input the window goes
+// back to the place and layout it was built with, so every input starts from the same window.
 #include "app/settingsfile.h"
+#include "app/widget.h"
+#include "app/windowstate.h"
 
 #include <QApplication>
 #include <QBuffer>
-#include <QMainWindow>
 #include <cstdint>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -16,7 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         qputenv("QT_QPA_PLATFORM", "offscreen");
         return new QApplication(argc, argv);
     }();
-    static QMainWindow window;
+    static Widget *window = [] {
+        auto *w = new Widget;
+        w->show();
+        return w;
+    }();
+    static const QByteArray builtGeometry = window->saveGeometry();
+    static const QByteArray builtState = window->saveState();
     Q_UNUSED(app)
 
     QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
@@ -24,8 +34,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     buffer.open(QIODevice::ReadOnly);
     QString sceneFileName;
     SettingsFile::read(&buffer,
-        {[](const QByteArray &geometry) { window.restoreGeometry(geometry); },
-            [](const QByteArray &state) { window.restoreState(state, 0); },
+        {[](const QByteArray &geometry) { window->restoreGeometry(geometry); },
+            [](const QByteArray &state) {
+                if (!WindowState::fits(state, window))
+                    return;
+                if (!window->restoreState(state))
+                    std::abort();
+            },
             [&sceneFileName](const QString &name) { sceneFileName = name; }});
+    // Only what changed: every change lays the whole window out again.
+    if (window->saveState() != builtState)
+        window->restoreState(builtState);
+    if (window->saveGeometry() != builtGeometry)
+        window->restoreGeometry(builtGeometry);
     return 0;
 }
