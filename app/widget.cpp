@@ -58,6 +58,7 @@ Widget::Widget(QWidget *parent)
     Q_INIT_RESOURCE(widget);
     ui->setupUi(this);
     setActionIcons(ui);
+    initStatusBar();
     if (!loadPlugins())
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     initObj();
@@ -225,6 +226,7 @@ void Widget::initConnec()
     }
     if (serialDevice)
         connect(serialDevice->object(), SIGNAL(usbRefreshed()), this, SLOT(slotUSBRefreshed()));
+    connectGaugeStatus();
     connect(itemModel, &TvItemModel::editDataChanged, this, &Widget::slotItemModeleditDataChanged);
     connect(ui->tvItems->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         &Widget::slotCurrentRowChanged);

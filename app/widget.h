@@ -15,6 +15,7 @@ class DataModel;
 class FileChoice;
 class QAction;
 class DmmData;
+class GaugeStatus;
 class Histogram;
 struct HistogramRange;
 class IDmm;
@@ -103,6 +104,10 @@ private:
     void buildItemTree();
     QList<QAction *> itemActions(const QModelIndex &index) const;
     void updateConnectAction();
+    // Start is for an open connection and an active item that takes live readings.
+    void updateStartAction();
+    void initStatusBar();
+    void connectGaugeStatus();
     void stopMeasuring();
     ItemData *storeItem() const;
     ItemData *itemAt(const QModelIndex &index) const;
@@ -134,6 +139,7 @@ private:
     QList<ReportColumn> reportColumns;
     QString sceneFileName;
     QList<HistogramRange *> histogramRanges;
+    GaugeStatus *gaugeStatus = nullptr;
     Job *job = nullptr;
     QLabel *jobStatus = nullptr;
     QMenu *recentJobsMenu = nullptr;

@@ -7,25 +7,77 @@
 #include "device/dlgdownload.h"
 #include "device/dmmdata.h"
 #include "device/gaugeinterfaces.h"
+#include "device/gaugestatus.h"
 #include "items/bottomfollower.h"
 #include "items/datamodel.h"
 #include "items/tvitemmodel.h"
 
+#include <QLabel>
+#include <QMessageBox>
 #include <QRandomGenerator>
+#include <QStatusBar>
 #include <QTimerEvent>
+
+void Widget::initStatusBar()
+{
+    gaugeStatus = new GaugeStatus(this);
+    auto *connection = new QLabel(ui->statusBar);
+    connection->setObjectName(QStringLiteral("statusConnection"));
+    auto *measurement = new QLabel(ui->statusBar);
+    measurement->setObjectName(QStringLiteral("statusMeasurement"));
+    auto *message = new QLabel(ui->statusBar);
+    message->setObjectName(QStringLiteral("statusMessage"));
+    auto *skipped = new QLabel(ui->statusBar);
+    skipped->setObjectName(QStringLiteral("statusSkipped"));
+    ui->statusBar->addWidget(connection);
+    ui->statusBar->addWidget(measurement);
+    // The message takes what room is left, and gives it up before the counts do.
+    message->setMinimumWidth(0);
+    message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    ui->statusBar->addWidget(message, 1);
+    ui->statusBar->addPermanentWidget(skipped);
+    connect(gaugeStatus, &GaugeStatus::changed, this, [=] {
+        connection->setText(gaugeStatus->connection());
+        measurement->setText(gaugeStatus->measurement());
+        message->setText(gaugeStatus->message());
+        message->setToolTip(gaugeStatus->message());
+        skipped->setText(gaugeStatus->skipped());
+    });
+}
+
+void Widget::connectGaugeStatus()
+{
+    if (!dmm)
+        return;
+    QObject *gauge = dmm->object();
+    connect(gauge, SIGNAL(message(QString)), gaugeStatus, SLOT(pluginMessage(QString)));
+    // Only some plugins count what they skip.
+    if (gauge->metaObject()->indexOfSignal("framesSkipped(int)") >= 0)
+        connect(gauge, SIGNAL(framesSkipped(int)), gaugeStatus, SLOT(framesSkipped(int)));
+}
 
 void Widget::updateConnectAction()
 {
-    if (serialVir)
-        ui->actionConnect->setEnabled(!serialVir->findPort(GaugeVendorId, GaugeProductId).isNull());
+    if (!serialVir)
+        return;
+    const QSerialPortInfo port = serialVir->findPort(GaugeVendorId, GaugeProductId);
+    ui->actionConnect->setEnabled(!port.isNull());
+    gaugeStatus->portChecked(port.isNull() ? QString() : port.systemLocation());
+}
+
+void Widget::updateStartAction()
+{
+    ui->actionStart->setEnabled(!measuring && dmm && dmm->isOpen() && activeItem
+        && activeItem->dataType() == ItemData::MeasureData);
 }
 
 void Widget::slotDmmOpened()
 {
     ui->actionConnect->setEnabled(false);
     ui->actionDisconnect->setEnabled(!ui->actionConnect->isEnabled());
-    ui->actionStart->setEnabled(activeItem != storeItem());
+    updateStartAction();
     ui->actionStop->setEnabled(false);
+    gaugeStatus->opened();
 }
 
 void Widget::slotDmmClosed()
@@ -35,6 +87,7 @@ void Widget::slotDmmClosed()
     measuring = false;
     ui->actionStart->setEnabled(false);
     ui->actionStop->setEnabled(false);
+    gaugeStatus->closed();
 }
 
 void Widget::slotUSBRefreshed()
@@ -44,11 +97,12 @@ void Widget::slotUSBRefreshed()
 
 void Widget::on_actionStart_triggered()
 {
-    if (activeItem == storeItem())
+    if (!activeItem || activeItem->dataType() != ItemData::MeasureData)
         return;
     measuring = true;
     ui->actionStart->setEnabled(false);
     ui->actionStop->setEnabled(true);
+    gaugeStatus->measuringStarted(activeItem->name());
 }
 
 void Widget::on_actionStop_triggered()
@@ -117,6 +171,7 @@ void Widget::on_actionItemDownload_triggered()
     auto *dialog = new DlgDownload(this);
     dialog->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::CustomizeWindowHint);
     connect(this, &Widget::updateDowndPos, dialog, &DlgDownload::updatePos);
+    connect(dmm->object(), SIGNAL(closed()), dialog, SLOT(gaugeClosed()));
     myDmm->startDownload();
     // Accepted already: the whole download was reported while the request was sent.
     if (dialog->result() == QDialog::Accepted) {
@@ -125,7 +180,15 @@ void Widget::on_actionItemDownload_triggered()
     }
     // Set only now, so that an accept during the request cannot schedule a deletion under us.
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QString incomplete;
+    connect(dialog, &QDialog::finished, this,
+        [dialog, &incomplete] { incomplete = dialog->incompleteText(); });
     dialog->exec();
+    // What arrived stays in the store item; the user learns that it is not all.
+    if (!incomplete.isEmpty()) {
+        gaugeStatus->pluginMessage(incomplete);
+        QMessageBox::warning(this, QString(), incomplete, QMessageBox::Ok);
+    }
 }
 
 void Widget::slotStoreNum(int total, int num)

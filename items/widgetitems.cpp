@@ -7,6 +7,7 @@
 #include "charts/histogram.h"
 #include "device/dmmdata.h"
 #include "device/gaugeinterfaces.h"
+#include "device/gaugestatus.h"
 #include "items/datamodel.h"
 #include "items/tvitemmodel.h"
 
@@ -65,8 +66,10 @@ void Widget::buildItemTree()
 
 void Widget::stopMeasuring()
 {
+    if (measuring)
+        gaugeStatus->measuringStopped();
     measuring = false;
-    ui->actionStart->setEnabled(dmm && dmm->isOpen());
+    updateStartAction();
     ui->actionStop->setEnabled(false);
 }
 
@@ -104,8 +107,6 @@ void Widget::itemSetToActive(QModelIndex index)
     itemModel->setData(index, true, ActiveRole);
 
     stopMeasuring();
-    if (activeItem == storeItem())
-        ui->actionStart->setEnabled(false);
     refreshItemViews();
 }
 
@@ -173,6 +174,9 @@ void Widget::on_actionItemDelete_triggered()
     dataModel->setItem(nullptr);
     if (wasActive)
         itemSetToActive(ui->tvItems->currentIndex());
+    // Without an active item a measurement would throw every reading away.
+    if (!activeItem)
+        stopMeasuring();
 }
 
 void Widget::on_actionItemRename_triggered()

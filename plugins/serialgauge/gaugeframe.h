@@ -50,6 +50,10 @@ struct GaugeFrame
     // Count, End: a number of readings; Error: the code
     int number = 0;
 
+    // Dump: the positions asked for, both included; 0 and 0 for all of them
+    int first = 0;
+    int last = 0;
+
     // Unknown: the frame's type name
     QString name;
 

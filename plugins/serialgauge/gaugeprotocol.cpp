@@ -223,6 +223,14 @@ QString parseFields(const QList<QByteArray> &fields, GaugeFrame *frame)
         frame->text = QString::fromLatin1(fields.at(0));
         return QString();
     case GaugeFrame::Type::Dump:
+        // Version 2 may name the positions; a DUMP without them asks for all.
+        if (fields.size() >= 2) {
+            if (!parseInteger(fields.at(0), &frame->first)
+                || !parseInteger(fields.at(1), &frame->last) || frame->first < 1
+                || frame->last < frame->first)
+                return QStringLiteral("bad positions");
+        }
+        return QString();
     case GaugeFrame::Type::Unknown:
     case GaugeFrame::Type::Damaged:
         break;
@@ -272,6 +280,9 @@ QByteArray GaugeProtocol::encode(const GaugeFrame &frame)
         body += ',' + textField(frame.text, roomFor());
         break;
     case GaugeFrame::Type::Dump:
+        if (frame.first > 0)
+            body += ',' + QByteArray::number(frame.first) + ',' + QByteArray::number(frame.last);
+        break;
     case GaugeFrame::Type::Unknown:
     case GaugeFrame::Type::Damaged:
         break;

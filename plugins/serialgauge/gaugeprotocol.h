@@ -11,7 +11,9 @@
 class GaugeProtocol final
 {
 public:
-    static constexpr int Version = 1;
+    static constexpr int Version = 2;
+    // The first version that answers a DUMP for some positions only.
+    static constexpr int RangedDumpVersion = 2;
     // Characters of a line before its line end.
     static constexpr int MaxLineLength = 120;
 

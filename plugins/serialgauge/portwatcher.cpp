@@ -1,44 +1,123 @@
 #include "plugins/serialgauge/portwatcher.h"
 
-#include <QSerialPortInfo>
+#include <QSocketNotifier>
 
-PortWatcher::PortWatcher(int intervalMs, QObject *parent)
-    : QObject(parent)
-    , m_ports(listPorts())
+#ifdef T3861_HAVE_LIBUDEV
+#include <libudev.h>
+#endif
+
+struct PortWatcher::Udev
 {
-    connect(&m_timer, &QTimer::timeout, this, &PortWatcher::poll);
-    m_timer.start(intervalMs);
+#ifdef T3861_HAVE_LIBUDEV
+    udev *context = nullptr;
+    udev_monitor *monitor = nullptr;
+
+    ~Udev()
+    {
+        if (monitor)
+            udev_monitor_unref(monitor);
+        if (context)
+            udev_unref(context);
+    }
+#endif
+};
+
+namespace {
+
+QString keyOf(const QSerialPortInfo &info)
+{
+    return QStringLiteral("%1 %2:%3 %4")
+        .arg(info.portName())
+        .arg(info.vendorIdentifier(), 4, 16, QLatin1Char('0'))
+        .arg(info.productIdentifier(), 4, 16, QLatin1Char('0'))
+        .arg(info.serialNumber());
+}
+
+} // namespace
+
+PortWatcher::PortWatcher(int pollIntervalMs, QObject *parent)
+    : QObject(parent)
+    , m_udev(std::make_unique<Udev>())
+{
+    // Listening first: a port that comes during the scan is not missed.
+    if (!startMonitor()) {
+        connect(&m_pollTimer, &QTimer::timeout, this, [this] { scan(); });
+        m_pollTimer.start(pollIntervalMs);
+    }
+    scan();
+}
+
+PortWatcher::~PortWatcher() = default;
+
+bool PortWatcher::startMonitor()
+{
+#ifdef T3861_HAVE_LIBUDEV
+    m_udev->context = udev_new();
+    if (!m_udev->context)
+        return false;
+    m_udev->monitor = udev_monitor_new_from_netlink(m_udev->context, "udev");
+    if (!m_udev->monitor
+        || udev_monitor_filter_add_match_subsystem_devtype(m_udev->monitor, "tty", nullptr) < 0
+        || udev_monitor_enable_receiving(m_udev->monitor) < 0) {
+        m_udev = std::make_unique<Udev>();
+        return false;
+    }
+    m_notifier
+        = new QSocketNotifier(udev_monitor_get_fd(m_udev->monitor), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &PortWatcher::readMonitor);
+    return true;
+#else
+    return false;
+#endif
+}
+
+void PortWatcher::readMonitor()
+{
+#ifdef T3861_HAVE_LIBUDEV
+    // Every event waiting, then one scan for all of them. A port told removed may still be
+    // on its way out while the scan runs: the event counts.
+    bool changed = false;
+    QStringList removed;
+    while (udev_device *device = udev_monitor_receive_device(m_udev->monitor)) {
+        const char *action = udev_device_get_action(device);
+        const QString name = QString::fromLocal8Bit(udev_device_get_sysname(device));
+        if (action && qstrcmp(action, "remove") == 0)
+            removed.append(name);
+        else
+            removed.removeAll(name);
+        udev_device_unref(device);
+        changed = true;
+    }
+    if (changed)
+        scan(removed);
+#endif
 }
 
 bool PortWatcher::isListed(const QString &portName) const
 {
-    const QString prefix = portName + QLatin1Char(' ');
-    for (const QString &port : m_ports) {
-        if (port.startsWith(prefix))
+    for (const QSerialPortInfo &info : m_ports) {
+        if (info.portName() == portName)
             return true;
     }
     return false;
 }
 
-QStringList PortWatcher::listPorts()
+void PortWatcher::scan(const QStringList &removed)
 {
-    QStringList ports;
+    ++m_scans;
+    QList<QSerialPortInfo> ports;
+    QStringList keys;
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
-        ports.append(QStringLiteral("%1 %2:%3 %4")
-                         .arg(info.portName())
-                         .arg(info.vendorIdentifier(), 4, 16, QLatin1Char('0'))
-                         .arg(info.productIdentifier(), 4, 16, QLatin1Char('0'))
-                         .arg(info.serialNumber()));
+        if (removed.contains(info.portName()))
+            continue;
+        ports.append(info);
+        keys.append(keyOf(info));
     }
-    ports.sort();
-    return ports;
-}
-
-void PortWatcher::poll()
-{
-    QStringList ports = listPorts();
-    if (ports == m_ports)
+    keys.sort();
+    if (m_scans > 1 && keys == m_keys)
         return;
     m_ports = ports;
-    emit portsChanged();
+    m_keys = keys;
+    if (m_scans > 1)
+        emit portsChanged();
 }

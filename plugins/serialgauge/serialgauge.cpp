@@ -11,6 +11,10 @@ constexpr int HandshakeRetryMs = 1000;
 constexpr int HandshakeTries = 3;
 constexpr int SkippedWindowMs = 1000;
 constexpr int SkippedReportsPerWindow = 10;
+// Silence on the line this long ends the answer to a request: its END was lost.
+constexpr int ResponseTimeoutMs = 1000;
+// Rounds of asking again in a row that bring no missing record end a download.
+constexpr int MaxFruitlessRounds = 3;
 
 } // namespace
 
@@ -26,11 +30,16 @@ SerialGauge::SerialGauge(QObject *parent)
     m_skippedWindow.setSingleShot(true);
     m_skippedWindow.setInterval(SkippedWindowMs);
     connect(&m_skippedWindow, &QTimer::timeout, this, &SerialGauge::reportSuppressed);
+    m_responseTimer.setSingleShot(true);
+    m_responseTimer.setInterval(ResponseTimeoutMs);
+    connect(&m_responseTimer, &QTimer::timeout, this, &SerialGauge::onResponseTimeout);
 }
 
 QSerialPortInfo SerialGauge::findPort(int vendorId, int productId)
 {
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
+    // The watcher's list: scanning the system again for every question costs more than
+    // the answer is worth.
+    for (const QSerialPortInfo &info : m_watcher.ports()) {
         if (info.hasVendorIdentifier() && info.hasProductIdentifier()
             && info.vendorIdentifier() == vendorId && info.productIdentifier() == productId)
             return info;
@@ -64,6 +73,7 @@ bool SerialGauge::open(SerialDeviceInf *device)
     m_parser.reset();
     m_state = State::Handshake;
     m_helloTries = 0;
+    m_skippedCount = 0;
     sendHello();
     return m_state != State::Closed;
 }
@@ -79,12 +89,13 @@ void SerialGauge::startDownload()
         emit message(tr("Not connected to the gauge."));
         return;
     }
+    ++m_downloadGeneration;
     m_downloading = true;
-    m_downloadTotal = -1;
-    m_downloadDelivered = 0;
-    GaugeFrame dump;
-    dump.type = GaugeFrame::Type::Dump;
-    send(dump);
+    m_download.reset();
+    m_requests.clear();
+    m_receivedBeforeRound = 0;
+    m_fruitlessRounds = 0;
+    requestRecords(0, 0);
 }
 
 void SerialGauge::send(const GaugeFrame &frame)
@@ -141,6 +152,7 @@ void SerialGauge::handleFrame(const GaugeFrame &frame)
             return;
         m_handshakeTimer.stop();
         m_state = State::Open;
+        m_gaugeVersion = frame.version;
         emit message(tr("Connected to %1 (firmware %2, protocol %3) on %4.")
                          .arg(frame.model, frame.firmware)
                          .arg(frame.version)
@@ -178,43 +190,181 @@ void SerialGauge::handleFrame(const GaugeFrame &frame)
 
 void SerialGauge::handleDownloadFrame(const GaugeFrame &frame)
 {
-    const bool counted = m_downloading && m_downloadTotal >= 0;
-    if (frame.type == GaugeFrame::Type::Count) {
-        if (!m_downloading || counted) {
-            reportSkipped(tr("unexpected COUNT"));
+    if (!m_downloading) {
+        reportSkipped(frame.type == GaugeFrame::Type::Count ? tr("unexpected COUNT")
+                : frame.type == GaugeFrame::Type::End       ? tr("unexpected END")
+                                                            : tr("unexpected REC"));
+        return;
+    }
+    m_answered = true;
+    ++m_downloadFrames;
+    m_responseTimer.start();
+    switch (frame.type) {
+    case GaugeFrame::Type::Count:
+        if (!m_download.hasTotal())
+            takeTotal(frame.number);
+        return;
+    case GaugeFrame::Type::Record:
+        switch (m_download.add(frame)) {
+        case DownloadAssembler::Result::OutOfRange:
+            reportSkipped(tr("unexpected REC %1").arg(frame.index));
+            return;
+        case DownloadAssembler::Result::Duplicate:
+            // Asking again may bring a record twice.
+            return;
+        case DownloadAssembler::Result::New:
+            handOnReady();
             return;
         }
-        m_downloadTotal = frame.number;
-        emit storeNum(m_downloadTotal, 0);
+        return;
+    default:
+        // A whole dump that lost its COUNT still says how many it sent.
+        if (m_fullRequest && !m_download.hasTotal()) {
+            const int generation = m_downloadGeneration;
+            takeTotal(frame.number);
+            if (generation != m_downloadGeneration || !m_downloading)
+                return;
+        }
+        finishRequest();
         return;
     }
-    if (!counted) {
-        reportSkipped(
-            frame.type == GaugeFrame::Type::End ? tr("unexpected END") : tr("unexpected REC"));
+}
+
+void SerialGauge::takeTotal(int total)
+{
+    const int generation = m_downloadGeneration;
+    m_download.setTotal(total);
+    emit storeNum(m_download.total(), m_download.handedOn());
+    if (generation == m_downloadGeneration && m_downloading)
+        handOnReady();
+}
+
+void SerialGauge::requestRecords(int first, int last)
+{
+    m_fullRequest = first == 0;
+    m_answered = false;
+    GaugeFrame dump;
+    dump.type = GaugeFrame::Type::Dump;
+    dump.first = first;
+    dump.last = last;
+    m_responseTimer.start();
+    send(dump);
+}
+
+void SerialGauge::handOn(const QVector<GaugeFrame> &records, bool counted)
+{
+    // Receivers may close the connection or start another download while they handle one.
+    const int generation = m_downloadGeneration;
+    int num = m_download.handedOn() - records.size();
+    for (const GaugeFrame &record : records) {
+        emit displayStore(newGaugeReading(record));
+        if (generation != m_downloadGeneration || !m_downloading)
+            return;
+        ++num;
+        if (counted) {
+            emit storeNum(m_download.total(), num);
+            if (generation != m_downloadGeneration || !m_downloading)
+                return;
+        }
+    }
+}
+
+void SerialGauge::handOnReady()
+{
+    handOn(m_download.takeReady(), true);
+}
+
+void SerialGauge::onResponseTimeout()
+{
+    if (!m_downloading)
+        return;
+    // A receiver busy in its own event loop; the bytes wait for this loop.
+    if (m_dispatching) {
+        m_responseTimer.start();
         return;
     }
-    if (frame.type == GaugeFrame::Type::End) {
-        if (m_downloadDelivered < m_downloadTotal)
-            emit message(tr("Download incomplete: %1 of %2 readings received.")
-                             .arg(m_downloadDelivered)
-                             .arg(m_downloadTotal));
-        m_downloading = false;
+    // The program may have been too busy to read what came.
+    const int frames = m_downloadFrames;
+    const int generation = m_downloadGeneration;
+    readPort();
+    if (generation != m_downloadGeneration || !m_downloading || frames != m_downloadFrames)
+        return;
+    finishRequest();
+}
+
+void SerialGauge::finishRequest()
+{
+    m_responseTimer.stop();
+    if (m_download.isComplete()) {
+        endDownload();
         return;
     }
-    if (frame.index <= m_downloadDelivered || frame.index > m_downloadTotal) {
-        reportSkipped(tr("unexpected REC %1").arg(frame.index));
+    // A gauge that answers nothing will not answer the rest of the round either.
+    if (!m_answered)
+        m_requests.clear();
+    if (!m_requests.isEmpty()) {
+        const DownloadAssembler::Run run = m_requests.takeFirst();
+        requestRecords(run.first, run.second);
         return;
     }
-    if (frame.index > m_downloadDelivered + 1)
-        emit message(tr("Stored readings %1 to %2 were lost on the way.")
-                         .arg(m_downloadDelivered + 1)
-                         .arg(frame.index - 1));
-    emit displayStore(newGaugeReading(frame));
-    // The receiver may have closed the connection meanwhile.
-    if (m_state == State::Closed)
+    if (m_download.received() > m_receivedBeforeRound)
+        m_fruitlessRounds = 0;
+    else
+        ++m_fruitlessRounds;
+    if (m_fruitlessRounds >= MaxFruitlessRounds) {
+        giveUp();
         return;
-    ++m_downloadDelivered;
-    emit storeNum(m_downloadTotal, m_downloadDelivered);
+    }
+    startRound();
+}
+
+void SerialGauge::startRound()
+{
+    m_receivedBeforeRound = m_download.received();
+    // An older gauge sends everything again; the records already here are dropped.
+    if (!m_download.hasTotal() || m_gaugeVersion < GaugeProtocol::RangedDumpVersion) {
+        requestRecords(0, 0);
+        return;
+    }
+    m_requests = m_download.missing();
+    const DownloadAssembler::Run run = m_requests.takeFirst();
+    requestRecords(run.first, run.second);
+}
+
+void SerialGauge::giveUp()
+{
+    const int generation = m_downloadGeneration;
+    QVector<GaugeFrame> rest;
+    const QVector<DownloadAssembler::Run> lost = m_download.giveUp(&rest);
+    for (const DownloadAssembler::Run &run : lost) {
+        emit message(run.first == run.second
+                ? tr("Stored reading %1 was lost on the way.").arg(run.first)
+                : tr("Stored readings %1 to %2 were lost on the way.")
+                      .arg(run.first)
+                      .arg(run.second));
+        if (generation != m_downloadGeneration || !m_downloading)
+            return;
+    }
+    handOn(rest, m_download.hasTotal());
+    if (generation != m_downloadGeneration || !m_downloading)
+        return;
+    if (m_download.hasTotal())
+        emit message(tr("Download incomplete: %1 of %2 readings received.")
+                         .arg(m_download.handedOn())
+                         .arg(m_download.total()));
+    else
+        emit message(tr("Download incomplete: %1 readings received; the gauge did not say how "
+                        "many it holds.")
+                         .arg(m_download.handedOn()));
+    if (generation == m_downloadGeneration)
+        endDownload();
+}
+
+void SerialGauge::endDownload()
+{
+    m_downloading = false;
+    m_responseTimer.stop();
+    m_requests.clear();
 }
 
 void SerialGauge::onPortError(QSerialPort::SerialPortError error)
@@ -240,9 +390,9 @@ void SerialGauge::shutDown()
     const bool wasOpen = m_state == State::Open;
     m_state = State::Closed;
     m_handshakeTimer.stop();
-    m_downloading = false;
-    m_downloadTotal = -1;
-    m_downloadDelivered = 0;
+    ++m_downloadGeneration;
+    endDownload();
+    m_download.reset();
     m_parser.reset();
     if (m_port.isOpen())
         m_port.close();
@@ -252,6 +402,7 @@ void SerialGauge::shutDown()
 
 void SerialGauge::reportSkipped(const QString &why)
 {
+    emit framesSkipped(++m_skippedCount);
     if (!m_skippedWindow.isActive()) {
         m_skippedReports = 0;
         m_skippedWindow.start();

@@ -2,6 +2,7 @@
 #define SERIALGAUGE_H
 
 #include "device/gaugeinterfaces.h"
+#include "plugins/serialgauge/downloadassembler.h"
 #include "plugins/serialgauge/gaugeframeparser.h"
 #include "plugins/serialgauge/portwatcher.h"
 
@@ -49,6 +50,8 @@ signals:
     void displayStore(const DmmData *data);
     void storeNum(int total, int num);
     void usbRefreshed();
+    // Frames skipped since the connection opened: damaged, unknown or out of place.
+    void framesSkipped(int count);
 
 private:
     enum class State { Closed, Handshake, Open };
@@ -58,6 +61,17 @@ private:
     void readPort();
     void handleFrame(const GaugeFrame &frame);
     void handleDownloadFrame(const GaugeFrame &frame);
+    void takeTotal(int total);
+    void requestRecords(int first, int last);
+    // Emits the records as stored readings, with progress reports when counted.
+    void handOn(const QVector<GaugeFrame> &records, bool counted);
+    void handOnReady();
+    void giveUp();
+    void onResponseTimeout();
+    // The answer to the last request is in, or will not come.
+    void finishRequest();
+    void startRound();
+    void endDownload();
     void onPortError(QSerialPort::SerialPortError error);
     void onPortsChanged();
     void onHandshakeTimeout();
@@ -76,10 +90,21 @@ private:
     QTimer m_handshakeTimer;
     int m_helloTries = 0;
 
-    // The download under way: total is -1 until COUNT arrives.
+    int m_gaugeVersion = 0;
+    // The download under way. Records lost or damaged on the way are asked for again in
+    // rounds; a round that brings none ends the download after a few.
     bool m_downloading = false;
-    int m_downloadTotal = -1;
-    int m_downloadDelivered = 0;
+    // Changes with every download and shutdown, so a loop that emits can tell it is stale.
+    int m_downloadGeneration = 0;
+    int m_downloadFrames = 0;
+    DownloadAssembler m_download;
+    QVector<DownloadAssembler::Run> m_requests;
+    bool m_fullRequest = false;
+    bool m_answered = false;
+    int m_receivedBeforeRound = 0;
+    int m_fruitlessRounds = 0;
+    QTimer m_responseTimer;
+    int m_skippedCount = 0;
 
     // Skipped frames are reported at most SkippedReportsPerWindow times per window.
     QTimer m_skippedWindow;

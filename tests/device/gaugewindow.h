@@ -144,6 +144,8 @@ public:
             addItem(QStringLiteral("Import1"), ItemData::ImportData);
         else if (event == QLatin1String("delete active item"))
             deleteCurrent(measureNode());
+        else if (event == QLatin1String("delete Measure1")) // the first item, active or not
+            deleteCurrent(measureNode(0));
         else
             qFatal("unknown event %s", qPrintable(event));
     }

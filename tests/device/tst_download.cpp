@@ -6,8 +6,10 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
@@ -26,6 +28,8 @@ public:
     bool opened = false;
     bool hung = false;
     QTimer poll;
+    // The texts of the message boxes shown after the dialog, each answered with Ok.
+    QStringList messages;
 };
 
 // Triggers Download; `current` is a dialog already open that is not the one to wait for.
@@ -34,9 +38,16 @@ void download(const GaugeWindow &w, const std::function<void(DlgDownload *)> &du
 {
     QObject::connect(&run->poll, &QTimer::timeout, &run->poll, [=]() {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal == current)
+        if (!modal || modal == current || modal == run->dialog)
             return;
-        run->poll.stop();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            run->messages.append(box->text());
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+        // Another download's dialog answers to its own run.
+        if (run->opened)
+            return;
         run->opened = true;
         run->dialog = qobject_cast<DlgDownload *>(modal);
         if (!run->dialog) {
@@ -51,6 +62,7 @@ void download(const GaugeWindow &w, const std::function<void(DlgDownload *)> &du
     });
     run->poll.start(10);
     w.action("actionItemDownload")->trigger();
+    run->poll.stop();
 }
 
 QProgressBar *bar(DlgDownload *dialog)
@@ -79,7 +91,9 @@ private slots:
     void downloadReportedWhileRequested_data();
     void downloadReportedWhileRequested();
     void readingsArrivingWhileTheDialogProcessesEvents();
+    void closedDuringTheDownload_data();
     void closedDuringTheDownload();
+    void completeDownloadSaysNothing();
     void secondDownloadReplacesTheFirst();
     void secondDownloadWhileTheDialogIsOpen();
     void downloadStopsALiveMeasurement();
@@ -174,6 +188,8 @@ void TestDownload::closesFiveSecondsAfterTheLastReport()
     // A coarse timer may fire up to 5 % early.
     QVERIFY2(waited >= 4700 && waited < 7000, qPrintable(QString::number(waited)));
     QCOMPARE(w.storeItem()->readings().size(), 2); // what arrived stays
+    QCOMPARE(run.messages,
+        QStringList {QStringLiteral("Download incomplete: 2 of 100 readings received.")});
 }
 
 void TestDownload::storedReadingsAreShownInMicrometres()
@@ -305,32 +321,81 @@ void TestDownload::readingsArrivingWhileTheDialogProcessesEvents()
     QCOMPARE(w.text("lcdNum"), QStringLiteral("Num:4"));
 }
 
+void TestDownload::closedDuringTheDownload_data()
+{
+    QTest::addColumn<int>("reportsBefore"); // progress reports before the gauge closes
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("before the first report")
+        << 0 << QStringLiteral("Download incomplete: no readings received.");
+    QTest::newRow("after the first report")
+        << 1 << QStringLiteral("Download incomplete: 0 of 3 readings received.");
+    QTest::newRow("after a reading")
+        << 2 << QStringLiteral("Download incomplete: 1 of 3 readings received.");
+}
+
+// The dialog closes at once when the gauge goes, and says what is missing; what arrived stays.
 void TestDownload::closedDuringTheDownload()
 {
+    QFETCH(int, reportsBefore);
     GaugeWindow w;
     w.apply(QStringLiteral("opened"));
     bool connectEnabled = false;
     bool startEnabled = true;
-    bool openAfterClosed = false;
+    QElapsedTimer sinceClosed;
+    qint64 open = -1;
     DownloadRun run;
     download(
         w,
         [&](DlgDownload *dialog) {
-            w.gauge->emitDisplayStore(newReading(10, Micrometre));
-            w.gauge->emitStoreNum(2, 1);
+            if (reportsBefore > 0)
+                w.gauge->emitStoreNum(3, 0);
+            if (reportsBefore > 1) {
+                w.gauge->emitDisplayStore(newReading(10, Micrometre));
+                w.gauge->emitStoreNum(3, 1);
+            }
+            w.gauge->setOpen(false);
             w.gauge->emitClosed();
+            sinceClosed.start();
             connectEnabled = w.action("actionConnect")->isEnabled();
             startEnabled = w.action("actionStart")->isEnabled();
-            openAfterClosed = dialog->isVisible();
-            w.gauge->emitDisplayStore(newReading(20, Micrometre));
-            w.gauge->emitStoreNum(2, 2);
+            connect(dialog, &QDialog::finished, [&] { open = sinceClosed.elapsed(); });
         },
         &run);
 
     QVERIFY(!run.hung);
+    QVERIFY(run.dialog.isNull());
+    // At once: long before the five seconds of silence.
+    QVERIFY2(open >= 0 && open < 3000, qPrintable(QString::number(open)));
     QVERIFY(connectEnabled);
     QVERIFY(!startEnabled);
-    QVERIFY(openAfterClosed);
+    QTEST(run.messages.value(0), "message");
+    QCOMPARE(run.messages.size(), 1);
+    QCOMPARE(w.storeItem()->readings().size(), qMax(0, reportsBefore - 1));
+    QCOMPARE(w.table()->rowCount(), qMax(0, reportsBefore - 1));
+}
+
+void TestDownload::completeDownloadSaysNothing()
+{
+    GaugeWindow w;
+    w.apply(QStringLiteral("opened"));
+    DownloadRun run;
+    download(
+        w,
+        [&](DlgDownload *) {
+            w.gauge->emitStoreNum(2, 0);
+            w.gauge->emitDisplayStore(newReading(10, Micrometre));
+            w.gauge->emitStoreNum(2, 1);
+            w.gauge->emitDisplayStore(newReading(20, Micrometre));
+            w.gauge->emitStoreNum(2, 2);
+            // The gauge goes right after: nothing was missing.
+            w.gauge->setOpen(false);
+            w.gauge->emitClosed();
+        },
+        &run);
+
+    QVERIFY(!run.hung);
+    QCOMPARE(run.messages, QStringList());
     QCOMPARE(w.storeItem()->readings().size(), 2);
 }
 

@@ -89,6 +89,27 @@ void TestGaugeConnection::actionStates_data()
         << running + QStringList {"new item"} << false << true << true << false << false;
     QTest::newRow("a measure item activated after the store item")
         << QStringList {"activate store", "opened", "activate measure"} << false << true << true << false << false;
+    // Start needs an active item that takes live readings.
+    QTest::newRow("opened with an imported item active")
+        << QStringList {"import item", "opened"} << false << true << false << false << false;
+    QTest::newRow("import while connected")
+        << QStringList {"opened", "import item"} << false << true << false << false << false;
+    QTest::newRow("import while measuring")
+        << running + QStringList {"import item"} << false << true << false << false << false;
+    QTest::newRow("the active item deleted while connected")
+        << QStringList {"opened", "delete active item"} << false << true << false << false << false;
+    QTest::newRow("the active item deleted while measuring")
+        << running + QStringList {"delete active item"} << false << true << false << false << false;
+    QTest::newRow("another item deleted leaves no active item")
+        << QStringList {"opened", "new item", "delete Measure1"} << false << true << false << false << false;
+    QTest::newRow("another item deleted while measuring")
+        << QStringList {"opened", "new item", "start", "delete Measure1"} << false << true << false << false << false;
+    QTest::newRow("a new item after a delete")
+        << QStringList {"opened", "new item", "delete Measure1", "new item"} << false << true << true << false << false;
+    QTest::newRow("a measure item activated after an import")
+        << QStringList {"opened", "import item", "activate measure"} << false << true << true << false << false;
+    QTest::newRow("deleted while closed, then opened")
+        << QStringList {"new item", "delete Measure1", "opened"} << false << true << false << false << false;
     // clang-format on
 }
 

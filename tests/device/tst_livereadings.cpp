@@ -198,8 +198,8 @@ void TestLiveReadings::discardedReadings_data()
     QTest::newRow("after Stop") << QStringList {"opened", "start", "stop"} << false;
     QTest::newRow("after closed()") << QStringList {"opened", "start", "closed"} << false;
     QTest::newRow("Start refused for the store item") << QStringList {"activate store", "opened", "start"} << false;
-    QTest::newRow("Start into an imported item") << QStringList {"import item", "opened", "start"} << true;
-    QTest::newRow("Start with no active item") << QStringList {"delete active item", "opened", "start"} << true;
+    QTest::newRow("Start refused for an imported item") << QStringList {"import item", "opened", "start"} << false;
+    QTest::newRow("Start refused with no active item") << QStringList {"delete active item", "opened", "start"} << false;
     // clang-format on
 }
 

@@ -14,9 +14,12 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeView>
@@ -44,6 +47,7 @@ private slots:
     void measureThenDownload();
     void unplugDuringLiveMeasurement();
     void unplugDuringDownload();
+    void unplugBeforeTheFirstReport();
 
 private:
     QAction *action(const char *name) const { return WindowTest::find<QAction>(m_window, name); }
@@ -66,6 +70,7 @@ private:
         return node.data(ItemRole).value<ItemData *>();
     }
     bool isOn(const char *name) const { return action(name)->isEnabled(); }
+    QString status(const char *name) const { return label(name); }
     void emulator(int signalNumber)
     {
         ::kill(m_emulator, signalNumber);
@@ -74,12 +79,14 @@ private:
 
     void connectGauge();
     // Runs Download on the store node; `during` is called every 10 ms while the progress
-    // dialog is open. A dialog still open after 20 s is rejected and fails the test.
-    void download(const std::function<void(DlgDownload *)> &during = nullptr);
+    // dialog is open. A dialog still open after 20 s is rejected and fails the test. Returns
+    // the texts of the message boxes shown after it, each answered with Ok.
+    QStringList download(const std::function<void(DlgDownload *)> &during = nullptr);
     void checkReadings(const QList<DmmData *> &readings);
     void checkViewsShow(const QList<DmmData *> &readings);
 
     pid_t m_emulator = 0;
+    QString m_port;
     QString m_basis;
     int m_stored = 0;
     bool m_unplugged = false;
@@ -92,6 +99,7 @@ void EndToEndTest::initTestCase()
     if (m_emulator <= 0)
         QFAIL("run this test inside the gauge emulator: gauge-emulator [options] -- tst_endtoend");
     m_basis = qEnvironmentVariable("GAUGE_EMULATOR_BASIS");
+    m_port = qEnvironmentVariable("GAUGE_EMULATOR_PORT");
     m_stored = qEnvironmentVariableIntValue("GAUGE_EMULATOR_STORED");
     QCOMPARE(qEnvironmentVariable("GAUGE_EMULATOR_UNIT"), QStringLiteral("um"));
     // The real plugin, and nothing else, is what the window loads.
@@ -118,6 +126,7 @@ void EndToEndTest::connectGauge()
 {
     // The port-presence rule alone enables Connect.
     QTRY_VERIFY_WITH_TIMEOUT(isOn("actionConnect"), WaitMs);
+    QCOMPARE(status("statusConnection"), QStringLiteral("Gauge found on %1: Connect").arg(m_port));
     QString failure;
     QTimer::singleShot(0, m_window, [&failure] {
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
@@ -130,16 +139,24 @@ void EndToEndTest::connectGauge()
     QTRY_VERIFY_WITH_TIMEOUT(isOn("actionDisconnect"), WaitMs);
     QVERIFY(!isOn("actionConnect"));
     QVERIFY(!isOn("actionStop"));
+    QCOMPARE(status("statusConnection"), QStringLiteral("Connected"));
+    QVERIFY(status("statusMessage").startsWith(QStringLiteral("Connected to T3861")));
 }
 
-void EndToEndTest::download(const std::function<void(DlgDownload *)> &during)
+QStringList EndToEndTest::download(const std::function<void(DlgDownload *)> &during)
 {
     tree()->setCurrentIndex(storeNode());
     QPointer<DlgDownload> dialog;
     bool seen = false;
     bool hung = false;
+    QStringList messages;
     QTimer poll;
     connect(&poll, &QTimer::timeout, m_window, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            messages.append(box->text());
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
         if (!seen) {
             dialog = qobject_cast<DlgDownload *>(QApplication::activeModalWidget());
             if (!dialog)
@@ -156,8 +173,11 @@ void EndToEndTest::download(const std::function<void(DlgDownload *)> &during)
     poll.start(10);
     action("actionItemDownload")->trigger();
     poll.stop();
-    QVERIFY2(seen, "no progress dialog");
-    QVERIFY2(!hung, "the progress dialog stayed open");
+    if (!seen)
+        QTest::qFail("no progress dialog", __FILE__, __LINE__);
+    else if (hung)
+        QTest::qFail("the progress dialog stayed open", __FILE__, __LINE__);
+    return messages;
 }
 
 // Readings as this gauge makes them, in the order it made them.
@@ -249,9 +269,12 @@ void EndToEndTest::measureThenDownload()
     QCOMPARE(label("lcdBasis"), m_basis);
 
     int reports = 0;
-    download([&](DlgDownload *dialog) {
+    const QStringList messages = download([&](DlgDownload *dialog) {
         reports = WindowTest::find<QProgressBar>(dialog, "progressBar")->maximum();
     });
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(messages, QStringList());
     QCOMPARE(reports, m_stored);
     const QList<DmmData *> stored = itemOf(storeNode())->readings();
     QCOMPARE(stored.size(), m_stored);
@@ -269,10 +292,14 @@ void EndToEndTest::unplugDuringLiveMeasurement()
 {
     connectGauge();
     action("actionStart")->trigger();
+    QCOMPARE(status("statusMeasurement"), QStringLiteral("Measuring into Measure1"));
     QTRY_VERIFY_WITH_TIMEOUT(table()->rowCount() >= 10, WaitMs);
 
     emulator(SIGUSR1);
     QTRY_VERIFY_WITH_TIMEOUT(!isOn("actionDisconnect"), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        status("statusConnection"), QStringLiteral("Gauge unplugged"), WaitMs);
+    QCOMPARE(status("statusMeasurement"), QStringLiteral("Stopped"));
     QVERIFY(!isOn("actionStart"));
     QVERIFY(!isOn("actionStop"));
     // Connect follows the port: gone now, back when the gauge is plugged in again.
@@ -299,12 +326,14 @@ void EndToEndTest::unplugDuringDownload()
     QVERIFY(m_stored >= 500);
     connectGauge();
     bool unplugged = false;
-    download([&](DlgDownload *) {
+    const QStringList messages = download([&](DlgDownload *) {
         if (!unplugged && itemOf(storeNode())->readings().size() >= 50) {
             emulator(SIGUSR1);
             unplugged = true;
         }
     });
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(unplugged);
     QTRY_VERIFY_WITH_TIMEOUT(!isOn("actionConnect"), WaitMs);
     QVERIFY(!isOn("actionDisconnect"));
@@ -314,6 +343,11 @@ void EndToEndTest::unplugDuringDownload()
     const QList<DmmData *> delivered = itemOf(storeNode())->readings();
     QVERIFY(delivered.size() >= 50);
     QVERIFY(delivered.size() < m_stored);
+    // The user is told, with what arrived.
+    QCOMPARE(messages,
+        QStringList {QStringLiteral("Download incomplete: %1 of %2 readings received.")
+                         .arg(delivered.size())
+                         .arg(m_stored)});
     for (int i = 1; i < delivered.size(); ++i)
         QCOMPARE(delivered.at(i - 1)->time().secsTo(delivered.at(i)->time()), qint64(10));
     checkViewsShow(delivered);
@@ -323,6 +357,35 @@ void EndToEndTest::unplugDuringDownload()
     connectGauge();
     QVERIFY(!isOn("actionStart"));
     QCOMPARE(itemOf(storeNode())->readings(), delivered);
+}
+
+// The gauge goes while it still prepares its answer: the dialog closes at once and says so.
+void EndToEndTest::unplugBeforeTheFirstReport()
+{
+    connectGauge();
+    bool unplugged = false;
+    QElapsedTimer sinceUnplug;
+    const QStringList messages = download([&](DlgDownload *dialog) {
+        if (unplugged)
+            return;
+        // Nothing reported yet: the bar has no range.
+        QCOMPARE(WindowTest::find<QProgressBar>(dialog, "progressBar")->maximum(), 100);
+        emulator(SIGUSR1);
+        unplugged = true;
+        sinceUnplug.start();
+    });
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(unplugged);
+    // Far below the five seconds of silence that close a dialog with reports.
+    QVERIFY2(sinceUnplug.elapsed() < 4000, qPrintable(QString::number(sinceUnplug.elapsed())));
+    QCOMPARE(messages, QStringList {QStringLiteral("Download incomplete: no readings received.")});
+    QVERIFY(itemOf(storeNode())->readings().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(
+        status("statusConnection"), QStringLiteral("Gauge unplugged"), WaitMs);
+
+    emulator(SIGUSR2);
+    connectGauge();
 }
 
 QTEST_MAIN(EndToEndTest)

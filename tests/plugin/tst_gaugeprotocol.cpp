@@ -48,6 +48,15 @@ GaugeFrame plainFrame(Type type, int number = 0, const QString &text = QString()
     return frame;
 }
 
+GaugeFrame dumpFrame(int first, int last)
+{
+    GaugeFrame frame;
+    frame.type = Type::Dump;
+    frame.first = first;
+    frame.last = last;
+    return frame;
+}
+
 GaugeFrame helloFrame(int version)
 {
     GaugeFrame frame;
@@ -77,7 +86,7 @@ const char *typeName(Type type)
 QString describe(const GaugeFrame &frame)
 {
     return QStringLiteral("%1 v%2 model=%3 fw=%4 text=%5 #%6 %7 um=%8 mil=%9 range=%10 unit=%11 "
-                          "basis=%12 n=%13 name=%14")
+                          "basis=%12 n=%13 name=%14 positions=%15-%16")
         .arg(QLatin1String(typeName(frame.type)))
         .arg(frame.version)
         .arg(frame.model, frame.firmware, frame.text)
@@ -89,7 +98,9 @@ QString describe(const GaugeFrame &frame)
         .arg(frame.unit == Unit::Mil ? "mil" : "um")
         .arg(frame.basis)
         .arg(frame.number)
-        .arg(frame.name);
+        .arg(frame.name)
+        .arg(frame.first)
+        .arg(frame.last);
 }
 
 QStringList typeNames(const QVector<GaugeFrame> &frames)
@@ -168,6 +179,12 @@ void TestGaugeProtocol::decodesFrames_data()
                            << identFrame(1, "T3861", "EMU-1.0");
     QTest::newRow("hello") << QByteArray("$HELLO,1*5275") << helloFrame(1);
     QTest::newRow("dump") << QByteArray("$DUMP*8640") << plainFrame(Type::Dump);
+    QTest::newRow("dump of some positions")
+        << QByteArray("$DUMP,120,300*1184") << dumpFrame(120, 300);
+    QTest::newRow("dump of one position") << QByteArray("$DUMP,5,5*7B95") << dumpFrame(5, 5);
+    QTest::newRow("dump with one position asks for all")
+        << QByteArray("$DUMP,5*44A2") << plainFrame(Type::Dump);
+    QTest::newRow("version 2 hello") << QByteArray("$HELLO,2*60EE") << helloFrame(2);
     QTest::newRow("status") << QByteArray("$STAT,battery low*2C41")
                             << plainFrame(Type::Status, 0, QStringLiteral("battery low"));
     QTest::newRow("empty status") << framed("STAT,") << plainFrame(Type::Status);
@@ -205,6 +222,10 @@ void TestGaugeProtocol::rejectsDamagedLines_data()
         << QByteArray("$LIVE,2024-05-01T12:34:56.250,125.0,4.93,OK,um,Fe*4BBB")
         << "checksum mismatch";
     QTest::newRow("no checksum") << QByteArray("$COUNT,3") << "no checksum at the end";
+    QTest::newRow("dump from position 0") << QByteArray("$DUMP,0,3*271E") << "DUMP: bad positions";
+    QTest::newRow("dump backwards") << QByteArray("$DUMP,7,3*AB1B") << "DUMP: bad positions";
+    QTest::newRow("dump position no number")
+        << QByteArray("$DUMP,5,x*E274") << "DUMP: bad positions";
     QTest::newRow("cut in the checksum") << QByteArray("$COUNT,3*5E") << "no checksum at the end";
     QTest::newRow("cut in the fields")
         << QByteArray("$LIVE,2024-05-01T12:3") << "no checksum at the end";
@@ -290,6 +311,7 @@ void TestGaugeProtocol::encodesFrames_data()
                            << QByteArray("$IDENT,1,T3861,EMU-1.0*FB1A");
     QTest::newRow("hello") << helloFrame(1) << QByteArray("$HELLO,1*5275");
     QTest::newRow("dump") << plainFrame(Type::Dump) << QByteArray("$DUMP*8640");
+    QTest::newRow("dump of one position") << dumpFrame(5, 5) << QByteArray("$DUMP,5,5*7B95");
     QTest::newRow("count") << plainFrame(Type::Count, 3) << QByteArray("$COUNT,3*5E8A");
     QTest::newRow("end") << plainFrame(Type::End, 3) << QByteArray("$END,3*7C68");
     QTest::newRow("status") << plainFrame(Type::Status, 0, QStringLiteral("battery low"))

@@ -36,6 +36,9 @@ struct EmulatedGauge
     double overRange = 0;
     double damage = 0;
     int stored = 0;
+    int protocol = 0;
+    // The positions a whole dump sends; empty: all in order.
+    QList<int> dumpOrder;
     double unplugAfter = -1;
     double replugAfter = -1;
 
@@ -51,6 +54,10 @@ struct EmulatedGauge
         gauge.overRange = environmentNumber("GAUGE_EMULATOR_OVER_RANGE", 0);
         gauge.damage = environmentNumber("GAUGE_EMULATOR_DAMAGE", 0);
         gauge.stored = qEnvironmentVariableIntValue("GAUGE_EMULATOR_STORED");
+        gauge.protocol = qEnvironmentVariableIntValue("GAUGE_EMULATOR_PROTOCOL");
+        const QString order = qEnvironmentVariable("GAUGE_EMULATOR_DUMP_ORDER");
+        for (const QString &position : order.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            gauge.dumpOrder.append(position.toInt());
         gauge.unplugAfter = environmentNumber("GAUGE_EMULATOR_UNPLUG_AFTER", -1);
         gauge.replugAfter = environmentNumber("GAUGE_EMULATOR_REPLUG_AFTER", -1);
         return gauge;
@@ -115,7 +122,8 @@ public:
             && connect(gauge, SIGNAL(displayStore(const DmmData *)), this,
                 SLOT(onDisplayStore(const DmmData *)))
             && connect(gauge, SIGNAL(storeNum(int, int)), this, SLOT(onStoreNum(int, int)))
-            && connect(device, SIGNAL(usbRefreshed()), this, SLOT(onUsbRefreshed()));
+            && connect(device, SIGNAL(usbRefreshed()), this, SLOT(onUsbRefreshed()))
+            && connect(gauge, SIGNAL(framesSkipped(int)), this, SLOT(onFramesSkipped(int)));
     }
 
     std::vector<std::unique_ptr<const DmmData>> live;
@@ -125,6 +133,7 @@ public:
     int opened = 0;
     int closed = 0;
     int refreshed = 0;
+    int skipped = 0;
     int storedWhenClosed = -1;
     bool processEventsOnProgress = false;
 
@@ -151,6 +160,7 @@ public slots:
         }
     }
     void onUsbRefreshed() { ++refreshed; }
+    void onFramesSkipped(int count) { skipped = count; }
 };
 
 class TestSerialGauge : public QObject
@@ -170,6 +180,8 @@ private slots:
     void unplugDuringDownload();
     void timedUnplugAndReplug();
     void damagedFramesAreSkipped();
+    void downloadThroughNoise();
+    void gapsInTheDump();
 
 private:
     bool isPlugged() { return !m_vir->findPort(GaugeVendorId, GaugeProductId).isNull(); }
@@ -185,6 +197,15 @@ private:
         return m_dmm->open(m_device) && waitFor([&] { return m_listener->opened == opened + 1; });
     }
     void checkReadings(const std::vector<std::unique_ptr<const DmmData>> &readings);
+    // The stored readings are those of these positions, in this order: the gauge's memory
+    // holds one reading every ten seconds.
+    void checkPositions(const QList<int> &positions);
+    bool downloadEnded()
+    {
+        return (!m_listener->progress.isEmpty()
+                   && m_listener->progress.last().second == m_listener->progress.last().first)
+            || !m_listener->messages.filter(QStringLiteral("Download incomplete")).isEmpty();
+    }
 
     EmulatedGauge m_gauge;
     QObject *m_plugin = nullptr;
@@ -392,6 +413,82 @@ void TestSerialGauge::damagedFramesAreSkipped()
         = m_listener->messages.filter(QStringLiteral("Skipped a frame from the gauge")).size();
     QVERIFY(reports > 0);
     QVERIFY(reports <= 10 * (clock.elapsed() / 1000 + 1));
+}
+
+void TestSerialGauge::checkPositions(const QList<int> &positions)
+{
+    const auto &stored = m_listener->stored;
+    QCOMPARE(int(stored.size()), positions.size());
+    checkReadings(stored);
+    for (int i = 1; i < positions.size(); ++i) {
+        QCOMPARE(stored[size_t(i - 1)]->time().secsTo(stored[size_t(i)]->time()),
+            qint64(10) * (positions.at(i) - positions.at(i - 1)));
+    }
+}
+
+// Damaged records are asked for again until every one is in, in the gauge's order.
+void TestSerialGauge::downloadThroughNoise()
+{
+    if (m_gauge.damage <= 0)
+        QSKIP("the emulator was started without --damage");
+    const int total = m_gauge.stored;
+    QVERIFY(connectGauge());
+    m_myDmm->startDownload();
+    QVERIFY(waitFor([&] { return downloadEnded(); }, 6 * WaitMs));
+
+    QList<int> all;
+    for (int position = 1; position <= total; ++position)
+        all.append(position);
+    checkPositions(all);
+    QCOMPARE(m_listener->progress.size(), total + 1);
+    for (int i = 0; i <= total; ++i)
+        QCOMPARE(m_listener->progress.at(i), qMakePair(total, i));
+    QCOMPARE(m_listener->messages.filter(QStringLiteral("lost")), QStringList());
+    QCOMPARE(m_listener->messages.filter(QStringLiteral("incomplete")), QStringList());
+    // The damaged frames were skipped and counted.
+    QVERIFY(m_listener->skipped >= total * m_gauge.damage / 2);
+}
+
+// A gauge whose dump loses a record and repeats another: a gauge of version 2 sends the lost
+// one again when asked; from one of version 1 the rest arrives in order, none twice, and the
+// loss is reported once.
+void TestSerialGauge::gapsInTheDump()
+{
+    if (m_gauge.dumpOrder.isEmpty())
+        QSKIP("the emulator was started without --dump-order");
+    const int total = m_gauge.stored;
+    QList<int> sent;
+    QList<int> lost;
+    for (int position = 1; position <= total; ++position)
+        (m_gauge.dumpOrder.contains(position) ? sent : lost).append(position);
+    QVERIFY(!lost.isEmpty());
+
+    QVERIFY(connectGauge());
+    m_myDmm->startDownload();
+    QVERIFY(waitFor([&] { return downloadEnded(); }, 6 * WaitMs));
+
+    if (m_gauge.protocol >= 2) {
+        QList<int> all = sent + lost;
+        std::sort(all.begin(), all.end());
+        checkPositions(all);
+        QCOMPARE(m_listener->messages.filter(QStringLiteral("lost")), QStringList());
+        QCOMPARE(m_listener->messages.filter(QStringLiteral("incomplete")), QStringList());
+        QCOMPARE(m_listener->progress.last(), qMakePair(total, total));
+        return;
+    }
+    // Nothing more comes once the download has given up.
+    QTest::qWait(1500);
+    checkPositions(sent);
+    QStringList losses;
+    for (int position : qAsConst(lost))
+        losses.append(QStringLiteral("Stored reading %1 was lost on the way.").arg(position));
+    QCOMPARE(m_listener->messages.filter(QStringLiteral("lost")), losses);
+    QCOMPARE(m_listener->messages.filter(QStringLiteral("incomplete")),
+        QStringList {QStringLiteral("Download incomplete: %1 of %2 readings received.")
+                         .arg(sent.size())
+                         .arg(total)});
+    QCOMPARE(m_listener->progress.last(), qMakePair(total, sent.size()));
+    QVERIFY(m_dmm->isOpen());
 }
 
 QTEST_GUILESS_MAIN(TestSerialGauge)

@@ -65,6 +65,7 @@ public:
     void emitDisplayStore(const DmmData *reading) override { emit displayStore(reading); }
     void emitStoreNum(int total, int num) override { emit storeNum(total, num); }
     void emitUsbRefreshed() override { emit usbRefreshed(); }
+    void emitFramesSkipped(int count) override { emit framesSkipped(count); }
     void setDownloadReply(int total) override { m_downloadReply = total; }
 
 signals:
@@ -75,6 +76,7 @@ signals:
     void displayStore(const DmmData *reading);
     void storeNum(int total, int num);
     void usbRefreshed();
+    void framesSkipped(int count);
 
 private:
     bool m_openResult = true;

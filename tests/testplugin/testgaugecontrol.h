@@ -40,6 +40,7 @@ public:
     virtual void emitDisplayStore(const DmmData *reading) = 0;
     virtual void emitStoreNum(int total, int num) = 0;
     virtual void emitUsbRefreshed() = 0;
+    virtual void emitFramesSkipped(int count) = 0;
 
     // From now on startDownload() answers at once, before it returns: `total` stored readings
     // (the n-th of n × 10 μm, basis "Fe") through "displayStore", then "storeNum(total, total)".

@@ -22,7 +22,7 @@ and SIGHUP are passed on to the command. The emulator exits with the command's e
 
 The command sees GAUGE_EMULATOR_PID (the emulator's process id), GAUGE_EMULATOR_PORT (the
 device) and the gauge's settings: GAUGE_EMULATOR_UNIT, _BASIS, _MEAN, _SPREAD, _OVER_RANGE,
-_DAMAGE, _STORED and, when set, _UNPLUG_AFTER and _REPLUG_AFTER.)";
+_DAMAGE, _STORED, _PROTOCOL, _DUMP_ORDER (every position, comma-separated) and, when set, _UNPLUG_AFTER and _REPLUG_AFTER.)";
 
 bool toNumber(const QString &text, double min, double max, double *value)
 {
@@ -79,15 +79,26 @@ bool EmulatorOptions::parse(const QStringList &arguments, EmulatorOptions *optio
                        "(default ttyACM0)."),
         QStringLiteral("name"));
     const QCommandLineOption baud(QStringLiteral("baud"),
-        QStringLiteral("Line speed the emulator keeps to, in baud (default 115200)."),
+        QStringLiteral("Line speed the emulator keeps to, in baud; 0 sends as fast as the "
+                       "program reads (default 115200)."),
         QStringLiteral("n"));
+    const QCommandLineOption protocol(QStringLiteral("protocol"),
+        QStringLiteral("Protocol version the gauge speaks: 1 or 2 (default 2)."),
+        QStringLiteral("n"));
+    const QCommandLineOption dumpDelay(QStringLiteral("dump-delay"),
+        QStringLiteral("Seconds the gauge takes before it answers a DUMP (default 0)."),
+        QStringLiteral("s"));
+    const QCommandLineOption dumpOrder(QStringLiteral("dump-order"),
+        QStringLiteral("Positions a whole dump sends, in order, such as 1-4,6,6-10: records "
+                       "lost or repeated on the way (default: all, in order)."),
+        QStringLiteral("list"));
     const QCommandLineOption timeout(QStringLiteral("timeout"),
         QStringLiteral("Stop the command after this many seconds and exit with 124."),
         QStringLiteral("s"));
     const QCommandLineOption trace(QStringLiteral("trace"),
         QStringLiteral("Print every frame sent and received to standard error."));
     parser.addOptions({help, rate, mean, spread, unit, basis, overRange, damage, stored, seed,
-        unplugAfter, replugAfter, port, baud, timeout, trace});
+        unplugAfter, replugAfter, port, baud, protocol, dumpDelay, dumpOrder, timeout, trace});
     parser.addPositionalArgument(QStringLiteral("command"),
         QStringLiteral("The command to run in the test bed, after \"--\"."),
         QStringLiteral("-- command [arguments...]"));
@@ -112,17 +123,40 @@ bool EmulatorOptions::parse(const QStringList &arguments, EmulatorOptions *optio
     double storedCount = options->stored;
     double baudRate = options->baud;
     double seedValue = 0;
+    double protocolVersion = options->protocol;
     if (!number(rate, 0, 1000, &options->rate) || !number(mean, 0, 5000, &options->mean)
         || !number(spread, 0, 5000, &options->spread)
         || !number(overRange, 0, 1, &options->overRange) || !number(damage, 0, 1, &options->damage)
         || !number(stored, 0, 999999, &storedCount)
         || !number(unplugAfter, 0, 86400, &options->unplugAfter)
         || !number(replugAfter, 0, 86400, &options->replugAfter)
-        || !number(baud, 300, 4000000, &baudRate) || !number(timeout, 0, 86400, &options->timeout)
+        || !number(baud, 0, 4000000, &baudRate) || !number(protocol, 1, 2, &protocolVersion)
+        || !number(dumpDelay, 0, 3600, &options->dumpDelay)
+        || !number(timeout, 0, 86400, &options->timeout)
         || !number(seed, 0, 4294967295.0, &seedValue))
         return false;
     options->stored = int(storedCount);
     options->baud = int(baudRate);
+    options->protocol = int(protocolVersion);
+    if (options->baud > 0 && options->baud < 300) {
+        *error = QStringLiteral("--baud must be 0 or from 300 to 4000000.");
+        return false;
+    }
+    if (parser.isSet(dumpOrder)) {
+        const QRegularExpression range(QStringLiteral("^(\\d{1,6})(?:-(\\d{1,6}))?$"));
+        for (const QString &part : parser.value(dumpOrder).split(QLatin1Char(','))) {
+            const QRegularExpressionMatch match = range.match(part);
+            const int first = match.captured(1).toInt();
+            const int last = match.captured(2).isEmpty() ? first : match.captured(2).toInt();
+            if (!match.hasMatch() || first < 1 || last < first
+                || options->dumpOrder.size() + (last - first) >= 1000000) {
+                *error = QStringLiteral("--dump-order must list positions such as 1-4,6,6-10.");
+                return false;
+            }
+            for (int position = first; position <= last; ++position)
+                options->dumpOrder.append(position);
+        }
+    }
     options->seed
         = parser.isSet(seed) ? quint32(seedValue) : QRandomGenerator::global()->generate();
     options->trace = parser.isSet(trace);

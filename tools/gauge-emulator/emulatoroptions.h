@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 // What the emulated gauge does, from the command line.
 struct EmulatorOptions
@@ -27,7 +28,14 @@ struct EmulatorOptions
     double replugAfter = -1.0;
     // The tty's name under /dev, with the emulator's process id for "%p".
     QString portName = QStringLiteral("ttyACM0");
+    // 0: as fast as the program reads.
     int baud = 115200;
+    // The protocol version the gauge speaks.
+    int protocol = 2;
+    // Seconds the gauge takes before it answers a DUMP.
+    double dumpDelay = 0.0;
+    // Positions a whole dump sends, in this order, repeats and gaps included; empty: all.
+    QVector<int> dumpOrder;
     // Seconds the command may run; 0: no limit.
     double timeout = 0.0;
     bool trace = false;

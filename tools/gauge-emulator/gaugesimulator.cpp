@@ -11,8 +11,10 @@ namespace {
 
 constexpr double MicrometresPerMil = 25.4;
 constexpr double RangeLimitUm = 1250.0;
-// Stored readings are queued a few at a time, so live readings still get through.
+// Stored readings are queued a few at a time, so live readings still get through; a line
+// without pacing takes them as fast as the program reads.
 constexpr int DumpQueueBytes = 256;
+constexpr int UnpacedDumpQueueBytes = 16 * 1024;
 constexpr int DumpIntervalMs = 5;
 constexpr int StoredIntervalSeconds = 10;
 
@@ -55,6 +57,10 @@ GaugeSimulator::GaugeSimulator(
     }
     m_dumpTimer.setInterval(DumpIntervalMs);
     connect(&m_dumpTimer, &QTimer::timeout, this, &GaugeSimulator::continueDump);
+    connect(m_port, &MockedGaugePort::sent, this, &GaugeSimulator::continueDump);
+    m_dumpDelay.setSingleShot(true);
+    m_dumpDelay.setInterval(int(options.dumpDelay * 1000.0));
+    connect(&m_dumpDelay, &QTimer::timeout, this, [this] { startDump(m_delayedRequest); });
 }
 
 GaugeFrame GaugeSimulator::newReading(GaugeFrame::Type type, const QDateTime &time)
@@ -90,8 +96,10 @@ GaugeFrame GaugeSimulator::newReading(GaugeFrame::Type type, const QDateTime &ti
 void GaugeSimulator::onHostListeningChanged(bool listening)
 {
     m_parser.reset();
-    m_dumpNext = -1;
+    m_dumping = false;
+    m_dumpPositions.clear();
     m_dumpTimer.stop();
+    m_dumpDelay.stop();
     if (listening && m_options.rate > 0)
         m_liveTimer.start();
     else
@@ -112,18 +120,18 @@ void GaugeSimulator::answer(const GaugeFrame &request)
     switch (request.type) {
     case GaugeFrame::Type::Hello:
         reply.type = GaugeFrame::Type::Ident;
-        reply.version = GaugeProtocol::Version;
+        reply.version = m_options.protocol;
         reply.model = QStringLiteral("T3861");
         reply.firmware = QStringLiteral("EMU-1.0");
         send(reply);
         return;
     case GaugeFrame::Type::Dump:
-        reply.type = GaugeFrame::Type::Count;
-        reply.number = m_memory.size();
-        send(reply);
-        m_dumpNext = 0;
-        m_dumpTimer.start();
-        continueDump();
+        if (m_options.dumpDelay > 0) {
+            m_delayedRequest = request;
+            m_dumpDelay.start();
+            return;
+        }
+        startDump(request);
         return;
     case GaugeFrame::Type::Damaged:
         reply.type = GaugeFrame::Type::Error;
@@ -145,19 +153,48 @@ void GaugeSimulator::sendLive()
     send(newReading(GaugeFrame::Type::Live, QDateTime::currentDateTime()));
 }
 
+void GaugeSimulator::startDump(const GaugeFrame &request)
+{
+    // A new request replaces the one under way. A gauge of version 1 knows no positions.
+    m_dumpPositions.clear();
+    m_dumpSent = 0;
+    if (request.first > 0 && m_options.protocol >= GaugeProtocol::RangedDumpVersion) {
+        for (int position = request.first; position <= qMin(request.last, m_memory.size());
+             ++position)
+            m_dumpPositions.append(position);
+    } else if (!m_options.dumpOrder.isEmpty()) {
+        for (int position : qAsConst(m_options.dumpOrder)) {
+            if (position <= m_memory.size())
+                m_dumpPositions.append(position);
+        }
+    } else {
+        for (int position = 1; position <= m_memory.size(); ++position)
+            m_dumpPositions.append(position);
+    }
+    GaugeFrame count;
+    count.type = GaugeFrame::Type::Count;
+    count.number = m_memory.size();
+    send(count);
+    m_dumping = true;
+    m_dumpTimer.start();
+    continueDump();
+}
+
 void GaugeSimulator::continueDump()
 {
-    while (m_dumpNext >= 0 && m_port->queuedBytes() < DumpQueueBytes) {
-        if (m_dumpNext == m_memory.size()) {
+    const int queueBytes = m_port->isPaced() ? DumpQueueBytes : UnpacedDumpQueueBytes;
+    while (m_dumping && m_port->queuedBytes() < queueBytes) {
+        if (m_dumpSent == m_dumpPositions.size()) {
             GaugeFrame end;
             end.type = GaugeFrame::Type::End;
-            end.number = m_memory.size();
+            end.number = m_dumpPositions.size();
             send(end);
-            m_dumpNext = -1;
+            m_dumping = false;
+            m_dumpPositions.clear();
             m_dumpTimer.stop();
             return;
         }
-        send(m_memory.at(m_dumpNext++));
+        send(m_memory.at(m_dumpPositions.at(m_dumpSent++) - 1));
     }
 }
 

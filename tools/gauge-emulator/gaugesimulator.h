@@ -29,6 +29,7 @@ private:
     void onReceived(const QByteArray &bytes);
     void answer(const GaugeFrame &request);
     void sendLive();
+    void startDump(const GaugeFrame &request);
     void continueDump();
     void send(const GaugeFrame &frame);
 
@@ -39,8 +40,12 @@ private:
     GaugeFrameParser m_parser;
     QTimer m_liveTimer;
     QTimer m_dumpTimer;
-    // Position of the next stored reading to send; -1 when no download runs.
-    int m_dumpNext = -1;
+    QTimer m_dumpDelay;
+    GaugeFrame m_delayedRequest;
+    // Positions the dump under way sends, and how many of them are sent; empty when none runs.
+    QVector<int> m_dumpPositions;
+    int m_dumpSent = 0;
+    bool m_dumping = false;
 };
 
 #endif // GAUGESIMULATOR_H

@@ -10,13 +10,17 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 
 constexpr int TimedOutExitCode = 124;
 constexpr int UsageExitCode = 2;
+const QByteArray UmockdevPreload = QByteArrayLiteral("libumockdev-preload.so.0");
 
 void say(const QString &text)
 {
@@ -43,25 +47,41 @@ void exportSettings(const EmulatorOptions &options, const MockedGaugePort &port)
     put("GAUGE_EMULATOR_OVER_RANGE", QString::number(options.overRange));
     put("GAUGE_EMULATOR_DAMAGE", QString::number(options.damage));
     put("GAUGE_EMULATOR_STORED", QString::number(options.stored));
+    put("GAUGE_EMULATOR_PROTOCOL", QString::number(options.protocol));
+    QStringList order;
+    for (int position : options.dumpOrder)
+        order.append(QString::number(position));
+    put("GAUGE_EMULATOR_DUMP_ORDER", order.join(QLatin1Char(',')));
     if (options.unplugAfter >= 0)
         put("GAUGE_EMULATOR_UNPLUG_AFTER", QString::number(options.unplugAfter));
     if (options.replugAfter >= 0)
         put("GAUGE_EMULATOR_REPLUG_AFTER", QString::number(options.replugAfter));
-    // The command sees the test bed; the emulator itself keeps the real system.
+}
+
+// The command runs in the test bed, and so does the emulator: it sends the test bed's udev
+// events through libudev, which must see the test bed's /sys for that; the emulator's own files
+// lie outside it. An AddressSanitizer build refuses to start when a preloaded library comes
+// ahead of its runtime, as umockdev's must.
+void preloadUmockdev(char *argv[])
+{
     const QByteArray preload = qgetenv("LD_PRELOAD");
-    qputenv("LD_PRELOAD",
-        "libumockdev-preload.so.0" + (preload.isEmpty() ? QByteArray() : ' ' + preload));
-    // A command built with AddressSanitizer refuses to start when a preloaded library comes
-    // ahead of its runtime, as umockdev's must.
+    if (preload.contains(UmockdevPreload))
+        return;
+    qputenv("LD_PRELOAD", UmockdevPreload + (preload.isEmpty() ? QByteArray() : ' ' + preload));
     const QByteArray asanOptions = qgetenv("ASAN_OPTIONS");
     qputenv("ASAN_OPTIONS",
         (asanOptions.isEmpty() ? QByteArray() : asanOptions + ':') + "verify_asan_link_order=0");
+    execv("/proc/self/exe", argv);
+    say(QStringLiteral("cannot restart with %1: %2")
+            .arg(QLatin1String(UmockdevPreload), QString::fromLocal8Bit(strerror(errno))));
+    std::exit(EXIT_FAILURE);
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    preloadUmockdev(argv);
     QCoreApplication app(argc, argv);
     EmulatorOptions options;
     QString error;

@@ -137,6 +137,12 @@ bool MockedGaugePort::plug(QString *error)
         return false;
     }
     m_master = master;
+    m_testbed.uevent(ttyPath().toStdString(), "add");
+    if (!isPaced()) {
+        m_writable = new QSocketNotifier(m_master, QSocketNotifier::Write, this);
+        m_writable->setEnabled(false);
+        connect(m_writable, &QSocketNotifier::activated, this, &MockedGaugePort::transmit);
+    }
     m_serviceTimer.start();
     return true;
 }
@@ -146,10 +152,14 @@ void MockedGaugePort::unplug()
     if (!isPlugged())
         return;
     m_serviceTimer.stop();
+    delete m_writable;
+    m_writable = nullptr;
     // The program's open port now reads end of file, as a vanished ttyACM does.
     ::close(m_master);
     m_master = -1;
     setHostListening(false);
+    // The event needs the device it tells of.
+    m_testbed.uevent(ttyPath().toStdString(), "remove");
     removeDevices();
 }
 
@@ -164,8 +174,11 @@ void MockedGaugePort::removeDevices()
 void MockedGaugePort::send(const QByteArray &bytes)
 {
     // A program that stops reading does not make the gauge hoard what it measures.
-    if (m_hostListening && m_outgoing.size() + bytes.size() <= MaxQueuedBytes)
-        m_outgoing.append(bytes);
+    if (!m_hostListening || m_outgoing.size() + bytes.size() > MaxQueuedBytes)
+        return;
+    m_outgoing.append(bytes);
+    if (m_writable)
+        m_writable->setEnabled(true);
 }
 
 void MockedGaugePort::setHostListening(bool listening)
@@ -174,6 +187,8 @@ void MockedGaugePort::setHostListening(bool listening)
         return;
     m_hostListening = listening;
     m_outgoing.clear();
+    if (m_writable)
+        m_writable->setEnabled(false);
     emit hostListeningChanged(listening);
 }
 
@@ -199,22 +214,30 @@ void MockedGaugePort::service()
 
 void MockedGaugePort::transmit()
 {
-    if (m_outgoing.isEmpty()) {
+    if (m_outgoing.isEmpty() || !m_hostListening) {
         m_busySince.invalidate();
+        if (m_writable)
+            m_writable->setEnabled(false);
         return;
     }
-    if (!m_busySince.isValid()) {
-        m_busySince.start();
-        m_sentSinceBusy = 0;
+    qint64 count = m_outgoing.size();
+    if (isPaced()) {
+        if (!m_busySince.isValid()) {
+            m_busySince.start();
+            m_sentSinceBusy = 0;
+        }
+        const qint64 allowed = (m_busySince.elapsed() + ServiceIntervalMs) * m_bytesPerSecond / 1000
+            - m_sentSinceBusy;
+        if (allowed <= 0)
+            return;
+        count = qMin(allowed, count);
     }
-    const qint64 allowed
-        = (m_busySince.elapsed() + ServiceIntervalMs) * m_bytesPerSecond / 1000 - m_sentSinceBusy;
-    if (allowed <= 0)
-        return;
-    const qint64 count = qMin<qint64>(allowed, m_outgoing.size());
     const ssize_t written = ::write(m_master, m_outgoing.constData(), size_t(count));
-    if (written > 0) {
-        m_outgoing.remove(0, int(written));
-        m_sentSinceBusy += written;
-    }
+    if (written <= 0)
+        return;
+    m_outgoing.remove(0, int(written));
+    m_sentSinceBusy += written;
+    if (m_writable)
+        m_writable->setEnabled(!m_outgoing.isEmpty());
+    emit sent();
 }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QTimer>
 
 // The gauge's USB serial port in a umockdev test bed: a CDC-ACM tty under a USB device with
@@ -31,13 +32,17 @@ public:
     bool isHostListening() const { return m_hostListening; }
     QString devicePath() const;
 
-    // Queues bytes for the host, sent at the line's speed. Bytes sent while no program has
-    // the port open, or while 64 KiB wait already, are lost, as on the real gauge.
+    // Queues bytes for the host, sent at the line's speed, or as fast as the host reads when
+    // the line is not paced (baud 0). Bytes sent while no program has the port open, or while
+    // 64 KiB wait already, are lost, as on the real gauge.
     void send(const QByteArray &bytes);
     int queuedBytes() const { return int(m_outgoing.size()); }
+    bool isPaced() const { return m_bytesPerSecond > 0; }
 
 signals:
     void received(const QByteArray &bytes);
+    // Queued bytes went out.
+    void sent();
     void hostListeningChanged(bool listening);
 
 private:
@@ -54,6 +59,8 @@ private:
     int m_master = -1;
     bool m_hostListening = false;
     QTimer m_serviceTimer;
+    // Unpaced: tells when the pty takes more.
+    QSocketNotifier *m_writable = nullptr;
     QByteArray m_outgoing;
     // Bytes sent since the line became busy, for keeping to its speed.
     QElapsedTimer m_busySince;

@@ -33,3 +33,8 @@ void MockTestbed::removeDevice(const std::string &sysPath)
 {
     umockdev_testbed_remove_device(m_testbed, sysPath.c_str());
 }
+
+void MockTestbed::uevent(const std::string &sysPath, const char *action)
+{
+    umockdev_testbed_uevent(m_testbed, sysPath.c_str(), action);
+}

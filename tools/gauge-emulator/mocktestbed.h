@@ -21,6 +21,9 @@ public:
     bool addFromString(const std::string &description, std::string *error);
     // Removes one device, given by its /sys path, with its node and links.
     void removeDevice(const std::string &sysPath);
+    // Tells udev monitors in the test bed that a device was added ("add") or removed
+    // ("remove").
+    void uevent(const std::string &sysPath, const char *action);
 
 private:
     _UMockdevTestbed *m_testbed;

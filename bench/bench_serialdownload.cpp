@@ -1,0 +1,144 @@
+// A download of 10,000 stored readings through the real serial gauge plugin and the gauge
+// emulator with an unpaced line, so that the figures are the program's own limit: the time from
+// Download to the close of the progress dialog, and the CPU time of the program per stored
+// reading (the emulator's is not counted). Started on its own, the executable runs itself again
+// inside the gauge emulator; its Lib folder holds the serial plugin only.
+#include "app/widget.h"
+#include "bench/benchsupport.h"
+#include "device/dlgdownload.h"
+#include "items/itemdata.h"
+#include "items/tvitemmodel.h"
+#include "tests/support/windowtest.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeView>
+#include <QtTest>
+
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const int StoredReadings = 10000;
+const int WaitMs = 20000;
+
+double cpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void serialDownload(benchmark::State &state, int tab)
+{
+    Widget window;
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        qFatal("the main window was never exposed");
+    auto *tabs = WindowTest::find<QTabWidget>(&window, "tabWidget");
+    tabs->setCurrentIndex(tab);
+    const auto action = [&](const char *name) { return WindowTest::find<QAction>(&window, name); };
+    if (!QTest::qWaitFor([&] { return action("actionConnect")->isEnabled(); }, WaitMs)) {
+        state.SkipWithError("no gauge port");
+        return;
+    }
+    action("actionConnect")->trigger();
+    if (!QTest::qWaitFor([&] { return action("actionDisconnect")->isEnabled(); }, WaitMs)) {
+        state.SkipWithError("the gauge did not answer");
+        return;
+    }
+    auto *tree = WindowTest::find<QTreeView>(&window, "tvItems");
+    const QModelIndex store = tree->model()->index(0, 0);
+    Bench::PaintCounter tabPaints(tabs->currentWidget());
+    double cpuPerReading = 0;
+
+    for (auto _ : state) {
+        QStringList messages;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, &answer, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                messages.append(box->text());
+                box->accept();
+            }
+        });
+        answer.start(50);
+        tree->setCurrentIndex(store);
+        const double cpuBefore = cpuSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        action("actionItemDownload")->trigger();
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        const double cpu = cpuSeconds() - cpuBefore;
+        state.SetIterationTime(seconds);
+        const int received = store.data(ItemRole).value<ItemData *>()->readings().size();
+        if (received != StoredReadings || !messages.isEmpty()) {
+            state.SkipWithError(qPrintable(
+                QStringLiteral("%1 readings received; %2").arg(received).arg(messages.join(' '))));
+            break;
+        }
+        cpuPerReading = cpu * 1000.0 / StoredReadings;
+    }
+    state.counters["cpu_ms_per_reading"] = cpuPerReading;
+    state.counters["tab_paints"] = tabPaints.count();
+    Bench::reportPeakMemory(state);
+}
+
+int registerAll()
+{
+    for (const int tab : {Bench::TableTab, Bench::ChartTab}) {
+        const std::string name = std::string("serial_download/10000/") + Bench::tabName(tab);
+        benchmark::RegisterBenchmark(name.c_str(), serialDownload, tab)
+            ->Iterations(1)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly()
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    return 0;
+}
+[[maybe_unused]] const int registered = registerAll();
+
+// Runs this executable again inside the emulator, unless it is there already.
+void enterEmulator(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsSet("GAUGE_EMULATOR_PID"))
+        return;
+    std::vector<QByteArray> arguments
+        = {T3861_GAUGE_EMULATOR, "--port", "ttyACM%p", "--baud", "0", "--rate", "0", "--stored",
+            QByteArray::number(StoredReadings), "--seed", "5", "--timeout", "900", "--"};
+    for (int i = 0; i < argc; ++i)
+        arguments.push_back(argv[i]);
+    std::vector<char *> pointers;
+    for (QByteArray &argument : arguments)
+        pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    execv(T3861_GAUGE_EMULATOR, pointers.data());
+    qFatal("cannot start %s", T3861_GAUGE_EMULATOR);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Listing the benchmarks needs no gauge.
+    bool listing = false;
+    for (int i = 1; i < argc; ++i)
+        listing = listing || qstrcmp(argv[i], "--benchmark_list_tests") == 0;
+    if (!listing)
+        enterEmulator(argc, argv);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
