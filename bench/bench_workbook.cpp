@@ -52,6 +52,7 @@ void workbookWrite(benchmark::State &state, int rows)
         }
     }
     state.counters["file_MB"] = QFileInfo(fixture.fileName).size() / 1e6;
+    Bench::keepFile(QStringLiteral("workbook_write/%1").arg(rows), fixture.fileName);
     Bench::reportPeakMemory(state);
 }
 
@@ -73,6 +74,7 @@ void workbookRead(benchmark::State &state, int rows)
             break;
         }
     }
+    Bench::keepFile(QStringLiteral("workbook_read/%1").arg(rows), fixture.fileName);
     Bench::reportPeakMemory(state);
 }
 

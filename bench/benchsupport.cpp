@@ -10,7 +10,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QSerialPortInfo>
 #include <QTabWidget>
 #include <QTest>
@@ -187,6 +190,18 @@ double threadSeconds()
     timespec now {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+void keepFile(const QString &benchmark, const QString &fileName)
+{
+    const QString folder = qEnvironmentVariable("T3861_BENCH_FILES");
+    if (folder.isEmpty())
+        return;
+    const QString copy
+        = QDir(folder).filePath(QString(benchmark).replace(QLatin1Char('/'), QLatin1Char('_'))
+            + QLatin1Char('.') + QFileInfo(fileName).suffix());
+    QFile::remove(copy);
+    QFile::copy(fileName, copy);
 }
 
 void reportPeakMemory(benchmark::State &state)

@@ -95,6 +95,11 @@ double threadSeconds();
 // "peak_MB": each benchmark runs in a process of its own, so that is the benchmark's peak.
 void reportPeakMemory(benchmark::State &state);
 
+// For `scripts/bench --compare`: when T3861_BENCH_FILES names a folder, a copy of the file the
+// benchmark (its name, as "workbook_read/65535") wrote or read goes there as
+// "workbook_read_65535.xls", so that other programs can be timed on the very same table.
+void keepFile(const QString &benchmark, const QString &fileName);
+
 } // namespace Bench
 
 #endif // BENCHSUPPORT_H

@@ -15,6 +15,7 @@ import sys
 BUDGETS = [
     (r"^live_reading/", 0.5, "per reading"),
     (r"^download/", 3500.0, "in all, bar >= 10 paints/s"),
+    (r"^serial_download/", 2000.0, "in all, CPU <= 0.25 ms/reading"),
     (r"^refresh_item_views/", 100.0, ""),
     (r"^(workbook_(write|read)|import_command)/65535", 1000.0, ""),
     (r"^pdf_report/", 5000.0, ""),
@@ -23,6 +24,8 @@ BUDGETS = [
 ]
 # Counters shown in the notes, with their labels.
 NOTES = [
+    ("cpu_ms_per_reading", "CPU {:.3f} ms/reading"),
+    ("tab_paints", "{:.0f} tab paints"),
     ("slot_ms", "slot {:.3f} ms"),
     ("paint_ms", "paint {:.3f} ms"),
     ("frame_ms", "frame {:.3f} ms"),
@@ -84,6 +87,8 @@ def main():
             ok = ms < budget
             if short.startswith("download/"):
                 ok = ok and row.get("bar_paints_per_s", 0) >= 10
+            if short.startswith("serial_download/"):
+                ok = ok and row.get("cpu_ms_per_reading", 1) <= 0.25
             if short.startswith("startup"):
                 ok = ok and row.get("bare_ratio", float("inf")) <= 1.3
             verdict = "ok" if ok else "MISS"

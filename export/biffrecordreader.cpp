@@ -52,6 +52,14 @@ bool BiffRecordReader::bytes(char *out, qint64 count)
 {
     if (count > m_remaining)
         return false;
+    // Most reads lie within the current segment.
+    if (count <= m_segments.at(m_segment).size - m_offset) {
+        if (out)
+            std::memcpy(out, at(), size_t(count));
+        m_offset += count;
+        m_remaining -= count;
+        return true;
+    }
     while (count > 0) {
         while (atSegmentEnd()) {
             ++m_segment;

@@ -1,9 +1,14 @@
 #include "export/tablesheet.h"
 
 #include "export/worksheet.h"
+#include "items/datamodel.h"
 
 #include <QAbstractItemModel>
 #include <QStringList>
+
+namespace {
+const int TimeColumn = 1;
+}
 
 bool TableSheet::fill(Worksheet &sheet, const QAbstractItemModel &table)
 {
@@ -22,16 +27,15 @@ bool TableSheet::fill(Worksheet &sheet, const QAbstractItemModel &table)
             QStringLiteral("C2:%1%2").arg(lastColumn, lastRow), QStringLiteral("@")))
         return false;
 
-    QList<QVariantList> values;
-    values.reserve(rows);
-    for (int row = 0; row < rows; ++row) {
-        QVariantList cells;
-        cells.reserve(columns);
-        for (int column = 0; column < columns; ++column)
-            cells.append(table.index(row, column, QModelIndex()).data(Qt::DisplayRole));
-        values.append(cells);
-    }
-    if (!sheet.setValues(QStringLiteral("A2:%1%2").arg(lastColumn, lastRow), values))
+    // The times as the date-times they show, where the table gives them: the sheet would only
+    // turn their texts back into the same date-times.
+    const auto value = [&table](int row, int column) {
+        const QModelIndex cell = table.index(row, column, QModelIndex());
+        const QVariant dateTime
+            = column == TimeColumn ? cell.data(DataModel::DateTimeRole) : QVariant();
+        return dateTime.isValid() ? dateTime : cell.data(Qt::DisplayRole);
+    };
+    if (!sheet.setValues(QStringLiteral("A2:%1%2").arg(lastColumn, lastRow), rows, columns, value))
         return false;
     sheet.autoFitColumns();
     return true;

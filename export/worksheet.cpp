@@ -3,6 +3,7 @@
 #include "export/exceldate.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -43,8 +44,16 @@ int shownLength(const SheetCell &cell, const QString &format)
 {
     switch (cell.type) {
     case SheetCell::Number: {
+        // Whole numbers of up to ten digits, row numbers among them, show all their digits.
+        const double number = cell.number;
+        if (number == std::floor(number) && std::fabs(number) < 1e10) {
+            int length = std::signbit(number) ? 2 : 1;
+            for (double rest = std::fabs(number); rest >= 10; rest = std::floor(rest / 10))
+                ++length;
+            return length;
+        }
         char shown[32];
-        return std::snprintf(shown, sizeof shown, "%.10g", cell.number);
+        return std::snprintf(shown, sizeof shown, "%.10g", number);
     }
     case SheetCell::DateTime:
         return format.size();
@@ -115,6 +124,18 @@ void Worksheet::store(int row, int column, const QVariant &value)
         cell.number = value.toDouble();
         cell.text.clear();
         return;
+    case QMetaType::QDateTime: {
+        const QDateTime dateTime = value.toDateTime();
+        const double serial = ExcelDate::serial(dateTime);
+        if (serial >= 0) {
+            cell.type = SheetCell::DateTime;
+            cell.number = serial;
+            cell.text.clear();
+            return;
+        }
+        store(row, column, dateTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        return;
+    }
     default:
         break;
     }
@@ -186,6 +207,24 @@ bool Worksheet::setValues(const QString &range, const QList<QVariantList> &rows)
         const int count = std::min(columnCount, int(values.size()));
         for (int column = 0; column < count; ++column)
             store(area.top + row, area.left + column, values.at(column));
+    }
+    return true;
+}
+
+bool Worksheet::setValues(const QString &range, int rows, int columns,
+    const std::function<QVariant(int row, int column)> &value)
+{
+    Area area;
+    if (!parseRange(range, &area))
+        return false;
+    const int rowCount = std::min(area.bottom - area.top + 1, rows);
+    const int columnCount = std::min(area.right - area.left + 1, columns);
+    if (rowCount <= 0 || columnCount <= 0)
+        return true;
+    reserve(area.top + rowCount, area.left + columnCount);
+    for (int row = 0; row < rowCount; ++row) {
+        for (int column = 0; column < columnCount; ++column)
+            store(area.top + row, area.left + column, value(row, column));
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 // One cell of a worksheet as it goes into the file.
 struct SheetCell
@@ -18,6 +19,7 @@ struct SheetCell
     double number = 0.0;
     QString text;
 };
+Q_DECLARE_TYPEINFO(SheetCell, Q_MOVABLE_TYPE);
 
 // The one worksheet of a new workbook, filled the way a spreadsheet program is told to fill it:
 // cells addressed from 1 as in Cells(row, column), ranges written as "A2:E13", a number format
@@ -37,8 +39,14 @@ public:
     // Writes the rows into the range from its top-left cell, row by row, leaving out what does
     // not fit. Numbers stay numbers; a text in a cell formatted as a date-time that reads as
     // "yyyy-MM-dd hh:mm:ss" becomes a date-time, as a spreadsheet program turns typed dates into
-    // date-times; any other value is kept as its text, and an empty text leaves the cell empty.
+    // date-times; a QDateTime becomes the date-time its text in that form would give (to the
+    // whole second; one Excel cannot hold stays that text, an invalid one leaves the cell empty);
+    // any other value is kept as its text, and an empty text leaves the cell empty.
     bool setValues(const QString &range, const QList<QVariantList> &rows);
+    // The same for `rows` rows of `columns` values each, asking `value` for every one: no list
+    // of rows to build for a large table.
+    bool setValues(const QString &range, int rows, int columns,
+        const std::function<QVariant(int row, int column)> &value);
     // Sizes every column holding a value to its widest content.
     void autoFitColumns();
 

@@ -102,17 +102,23 @@ struct StringTable
 StringTable collectStrings(const Worksheet &sheet)
 {
     StringTable table;
+    // Columns repeat their texts (units, bases): the text above is checked before the hash.
+    QVector<int> above(sheet.columnCount(), -1);
     for (int row = 0; row < sheet.rowCount(); ++row) {
         for (int column = 0; column < sheet.columnCount(); ++column) {
             const SheetCell &cell = sheet.cell(row, column);
             if (cell.type != SheetCell::Text)
                 continue;
-            auto found = table.index.constFind(cell.text);
-            if (found == table.index.cend()) {
-                found = table.index.insert(cell.text, quint32(table.strings.size()));
-                table.strings.append(cell.text);
+            int &last = above[column];
+            if (last < 0 || table.strings.at(last) != cell.text) {
+                auto found = table.index.constFind(cell.text);
+                if (found == table.index.cend()) {
+                    found = table.index.insert(cell.text, quint32(table.strings.size()));
+                    table.strings.append(cell.text);
+                }
+                last = int(found.value());
             }
-            table.cellStrings.append(found.value());
+            table.cellStrings.append(quint32(last));
         }
     }
     return table;

@@ -29,6 +29,8 @@ QVariant DataModel::data(const QModelIndex &index, int role) const
         return QVariant();
     if (role == Qt::TextAlignmentRole)
         return CellAlignment;
+    if (role == DateTimeRole && index.column() == TimeColumn)
+        return m_readings.at(index.row())->time();
     if (role != Qt::DisplayRole)
         return QVariant();
 

@@ -13,6 +13,9 @@ class DataModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
+    // The time column's date-time itself, for writers that store date-times rather than texts.
+    static constexpr int DateTimeRole = Qt::UserRole;
+
     explicit DataModel(QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -5,7 +5,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 packages=(
     cmake ninja-build g++ pkg-config ccache clang-format
     qtbase5-dev libqt5serialport5-dev qt5-image-formats-plugins libqt5sql5-sqlite
-    umockdev libumockdev-dev libglib2.0-dev
+    umockdev libumockdev-dev libglib2.0-dev libudev-dev
     poppler-utils python3-xlrd python3-xlwt tzdata python3-openpyxl
     libxlsxwriter-dev libquazip5-dev
     clang libclang-rt-14-dev

@@ -5,14 +5,17 @@
 #include "export/importrows.h"
 #include "export/tablesheet.h"
 #include "export/workbook.h"
+#include "export/xlswriter.h"
 #include "items/datamodel.h"
 #include "items/itemdata.h"
 #include "sheetdump.h"
 #include "testreadings.h"
 
 #include <QAbstractTableModel>
+#include <QIdentityProxyModel>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
 
 namespace {
 const QString DateTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
@@ -69,6 +72,17 @@ struct ShownItem
     DataModel table;
 };
 
+// The table as its texts alone: how a table that gives no date-times is written.
+class DisplayOnly : public QIdentityProxyModel
+{
+public:
+    explicit DisplayOnly(QAbstractItemModel *table) { setSourceModel(table); }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        return role == Qt::DisplayRole ? QIdentityProxyModel::data(index, role) : QVariant();
+    }
+};
+
 double serialOf(const QDateTime &time)
 {
     return ExcelDate::serial(time.date(), time.time().msecsSinceStartOfDay() / 1000);
@@ -88,6 +102,10 @@ private slots:
     void ranges();
     void valueConversion();
     void tableLayout();
+    void numberWidths_data();
+    void numberWidths();
+    void timesAsTheirTexts_data();
+    void timesAsTheirTexts();
     void roundTrip_data();
     void roundTrip();
     void emptyTable();
@@ -305,6 +323,86 @@ void TestWorkbookFile::tableLayout()
         QVERIFY2(width >= widest[column] * 256 && width <= (widest[column] + 2) * 256,
             qPrintable(QStringLiteral("column %1 width %2").arg(column).arg(width)));
     }
+}
+
+void TestWorkbookFile::numberWidths_data()
+{
+    QTest::addColumn<double>("number");
+
+    QTest::newRow("zero") << 0.0;
+    QTest::newRow("negative zero") << -0.0;
+    QTest::newRow("one digit") << 7.0;
+    QTest::newRow("negative") << -7.0;
+    QTest::newRow("nine") << 9.0;
+    QTest::newRow("ten") << 10.0;
+    QTest::newRow("last row number") << 65535.0;
+    QTest::newRow("ten digits") << 9999999999.0;
+    QTest::newRow("ten digits, negative") << -9999999999.0;
+    QTest::newRow("eleven digits") << 10000000000.0;
+    QTest::newRow("large") << 1e15;
+    QTest::newRow("fraction") << 2.5;
+    QTest::newRow("small fraction") << 0.000012345;
+}
+
+// Columns fit to the numbers as shown with ten significant digits.
+void TestWorkbookFile::numberWidths()
+{
+    QFETCH(double, number);
+
+    Worksheet sheet;
+    QVERIFY(sheet.setCell(1, 1, number));
+    sheet.autoFitColumns();
+    char shown[32];
+    const int length = std::snprintf(shown, sizeof shown, "%.10g", number);
+    QCOMPARE(sheet.columnWidth(0), (length + 1) * 256);
+}
+
+void TestWorkbookFile::timesAsTheirTexts_data()
+{
+    QTest::addColumn<QDateTime>("time");
+
+    const QDate day(2024, 3, 5);
+    QTest::newRow("a reading's time") << QDateTime(day, QTime(8, 7, 9));
+    QTest::newRow("milliseconds, not shown") << QDateTime(day, QTime(8, 7, 9, 999));
+    QTest::newRow("midnight") << QDateTime(day, QTime(0, 0));
+    QTest::newRow("last second of a day") << QDateTime(day, QTime(23, 59, 59, 500));
+    QTest::newRow("no time") << QDateTime();
+    QTest::newRow("first day") << QDateTime(QDate(1900, 1, 1), QTime(0, 0, 1));
+    QTest::newRow("before the phantom leap day") << QDateTime(QDate(1900, 2, 28), QTime(12, 0));
+    QTest::newRow("after the phantom leap day") << QDateTime(QDate(1900, 3, 1), QTime(12, 0));
+    QTest::newRow("before 1900") << QDateTime(QDate(1899, 12, 31), QTime(12, 0));
+    QTest::newRow("the day before 1900-01-01") << QDateTime(QDate(1899, 12, 30), QTime(6, 0));
+    QTest::newRow("year 999") << QDateTime(QDate(999, 1, 1), QTime(12, 0));
+    QTest::newRow("last second Excel holds") << QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59));
+    QTest::newRow("year 10000") << QDateTime(QDate(10000, 1, 1), QTime(0, 0));
+    QTest::newRow("UTC") << QDateTime(day, QTime(8, 7, 9), Qt::UTC);
+    QTest::newRow("offset from UTC") << QDateTime(day, QTime(8, 7, 9), Qt::OffsetFromUTC, 19800);
+}
+
+// The export gives the sheet the readings' date-times instead of their texts: the file is the
+// one their texts make, byte for byte, cell widths included.
+void TestWorkbookFile::timesAsTheirTexts()
+{
+    QFETCH(QDateTime, time);
+
+    QList<DmmData *> readings = TestReadings::twelve(TestReadings::micrometre());
+    readings.at(5)->setTime(time);
+    ShownItem shown(readings, TestReadings::micrometre());
+    QCOMPARE(shown.table.index(5, 1).data(DataModel::DateTimeRole).toDateTime(), time);
+    DisplayOnly texts(&shown.table);
+    QVERIFY(!texts.index(5, 1).data(DataModel::DateTimeRole).isValid());
+
+    Workbook fromDateTimes;
+    Workbook fromTexts;
+    QVERIFY(TableSheet::fill(fromDateTimes.firstSheet(), shown.table));
+    QVERIFY(TableSheet::fill(fromTexts.firstSheet(), texts));
+    const SheetCell &cell = fromDateTimes.firstSheet().cell(6, 1);
+    const SheetCell &textCell = fromTexts.firstSheet().cell(6, 1);
+    QCOMPARE(cell.type, textCell.type);
+    QCOMPARE(cell.number, textCell.number);
+    QCOMPARE(cell.text, textCell.text);
+    QCOMPARE(XlsWriter::workbookStream(fromDateTimes.firstSheet()),
+        XlsWriter::workbookStream(fromTexts.firstSheet()));
 }
 
 void TestWorkbookFile::roundTrip_data()

@@ -1,0 +1,40 @@
+#!/usr/bin/env python3
+"""Times python3-xlrd reading the file as our import does: every cell of the first sheet, date
+cells turned into datetimes. Prints the median milliseconds of the runs.
+
+usage: xlrd_read.py <file.xls> <runs>
+"""
+import statistics
+import sys
+import time
+
+import xlrd
+
+
+def read(path):
+    book = xlrd.open_workbook(path)
+    sheet = book.sheet_by_index(0)
+    rows = []
+    for r in range(sheet.nrows):
+        row = []
+        for cell in sheet.row(r):
+            if cell.ctype == xlrd.XL_CELL_DATE:
+                row.append(xlrd.xldate.xldate_as_datetime(cell.value, book.datemode))
+            else:
+                row.append(cell.value)
+        rows.append(row)
+    return rows
+
+
+def main():
+    path, runs = sys.argv[1], int(sys.argv[2])
+    times = []
+    for _ in range(runs):
+        start = time.perf_counter()
+        read(path)
+        times.append((time.perf_counter() - start) * 1000)
+    print("%.3f" % statistics.median(times))
+
+
+if __name__ == "__main__":
+    main()
