@@ -10,6 +10,7 @@
 #include <QModelIndex>
 #include <QString>
 
+class BottomFollower;
 class DataModel;
 class FileChoice;
 class QAction;
@@ -140,6 +141,7 @@ private:
     ItemData *activeItem = nullptr;
     bool measuring = false;
     DataModel *dataModel = nullptr;
+    BottomFollower *tableFollower = nullptr;
     FileChoice *fileChoice = nullptr;
     TvItemModel *itemModel = nullptr;
     Histogram *histogram = nullptr;

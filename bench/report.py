@@ -13,7 +13,7 @@ import sys
 
 # (name pattern, budget in ms, what the budget is about)
 BUDGETS = [
-    (r"^live_reading/10000/", 1.0, "per reading"),
+    (r"^live_reading/", 0.5, "per reading"),
     (r"^download/", 3500.0, "in all, bar >= 10 paints/s"),
     (r"^serial_download/", 2000.0, "in all, CPU <= 0.25 ms/reading"),
     (r"^refresh_item_views/", 100.0, ""),
@@ -31,6 +31,8 @@ NOTES = [
     ("tab_paints", "{:.0f} tab paints"),
     ("slot_ms", "slot {:.3f} ms"),
     ("paint_ms", "paint {:.3f} ms"),
+    ("frame_ms", "frame {:.3f} ms"),
+    ("frames_per_s", "{:.0f} frames/s"),
     ("bar_paints_per_s", "bar {:.1f} paints/s"),
     ("bar_gap_max_ms", "longest bar gap {:.0f} ms"),
     ("file_MB", "file {:.1f} MB"),

@@ -35,6 +35,8 @@ Histogram::Histogram(QWidget *parent)
     : QWidget(parent)
 {
     setMouseTracking(true);
+    // Its picture covers it whole: nothing behind it needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 Histogram::~Histogram()
@@ -74,6 +76,9 @@ void Histogram::addValue(double value)
 
 void Histogram::addValues(const QList<double> &values)
 {
+    // Room for the values to come: a list shared with the caller's, or one just full, would be
+    // copied whole by the next value added.
+    this->values.reserve(this->values.size() + values.size() + values.size() / 4 + 1024);
     this->values.append(values);
     refillBins();
     dataChanged();

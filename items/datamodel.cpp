@@ -140,7 +140,10 @@ int DataModel::setReadings(const QList<DmmData *> &readings)
         return m_readings.size();
     const int first = m_readings.size();
     beginInsertRows(QModelIndex(), first, first + readings.size() - 1);
-    // Callers clear first; appending keeps the announced rows true even when they do not.
+    // Callers clear first; appending keeps the announced rows true even when they do not. A
+    // copy of its own with room for the live readings to come: a list shared with the item, or
+    // one just full, would be copied whole by the next appended reading.
+    m_readings.reserve(first + readings.size() + readings.size() / 4 + 1024);
     m_readings += readings;
     endInsertRows();
     return m_readings.size();
