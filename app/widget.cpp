@@ -2,6 +2,7 @@
 #include "ui_widget.h"
 
 #include "app/displaypanel.h"
+#include "app/framepacer.h"
 #include "app/icons.h"
 #include "app/optiondialog.h"
 #include "charts/dmmchart.h"
@@ -9,6 +10,7 @@
 #include "device/gaugeinterfaces.h"
 #include "device/pluginfolders.h"
 #include "export/filechoice.h"
+#include "items/bottomfollower.h"
 #include "items/datamodel.h"
 #include "items/rowheaderview.h"
 #include "items/tvitemmodel.h"
@@ -27,6 +29,10 @@
 #include <limits>
 
 namespace {
+// Readings may come faster than the screen refreshes: the window repaints, and the table
+// follows its newest row, 40 times a second at most.
+const int FrameMs = 25;
+
 // Set here rather than in the form: see Icons.
 void setActionIcons(Ui::Widget *ui)
 {
@@ -60,6 +66,8 @@ Widget::Widget(QWidget *parent)
     initSelf();
     initConnec();
     initJob();
+    initInspection();
+    new FramePacer(this, FrameMs);
 }
 
 Widget::~Widget()
@@ -137,6 +145,11 @@ void Widget::initWidget()
     ui->tv->horizontalHeader()->setDefaultAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     ui->tv->horizontalHeader()->setSectionsClickable(false);
     ui->tv->setSelectionBehavior(QAbstractItemView::SelectRows);
+    initTableCopy();
+    // Scrolled by pixels, the view finds its place without adding up every row's height, which
+    // it would do after each appended row: a live reading costs the same in a table of any size.
+    ui->tv->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    tableFollower = new BottomFollower(ui->tv, FrameMs);
     const int widths[] = {80, 150, 100, 80, 80};
     for (int column = 0; column < 5; ++column)
         ui->tv->setColumnWidth(column, widths[column]);

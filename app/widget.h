@@ -10,6 +10,7 @@
 #include <QModelIndex>
 #include <QString>
 
+class BottomFollower;
 class DataModel;
 class FileChoice;
 class QAction;
@@ -18,6 +19,9 @@ class GaugeStatus;
 class Histogram;
 struct HistogramRange;
 class IDmm;
+class InspectionBook;
+class InspectionPanel;
+class ItemInspection;
 class IMyDmm;
 class Job;
 class QLabel;
@@ -45,7 +49,7 @@ public:
     // message says why, nothing changes and the result is false.
     bool openJob(const QString &path);
 
-    // Opens a file named on the command line: a workbook is imported as by Import.
+    // Opens a file named on the command line: a job as by Open Job, a workbook as by Import.
     void openFile(const QString &fileName);
 
 protected:
@@ -116,8 +120,16 @@ private:
     void showStatistics();
     void exportExcel();
     void importExcel();
+    void initTableCopy();
+    QString pictureName(const QString &view) const;
+    void fitToShownTab(QWidget *view);
+    void reportPictureSaved(bool saved);
     void importWorkbook(const QString &fileName);
     void exportPdf(const QString &scenePicture);
+    void initInspection();
+    void editInspection(ItemData *item);
+    void editReportDetails();
+    void showInspection();
     void initJob();
     void replaceItems(const QList<ItemData *> &items, int activeRow);
 
@@ -129,6 +141,7 @@ private:
     ItemData *activeItem = nullptr;
     bool measuring = false;
     DataModel *dataModel = nullptr;
+    BottomFollower *tableFollower = nullptr;
     FileChoice *fileChoice = nullptr;
     TvItemModel *itemModel = nullptr;
     Histogram *histogram = nullptr;
@@ -137,6 +150,11 @@ private:
     QList<ReportColumn> reportColumns;
     QString sceneFileName;
     QList<HistogramRange *> histogramRanges;
+    InspectionBook *inspectionBook = nullptr;
+    ItemInspection *itemInspection = nullptr;
+    InspectionPanel *inspectionPanel = nullptr;
+    QAction *actionInspection = nullptr;
+    QAction *actionReportDetails = nullptr;
     GaugeStatus *gaugeStatus = nullptr;
     Job *job = nullptr;
     QLabel *jobStatus = nullptr;

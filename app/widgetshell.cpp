@@ -6,6 +6,7 @@
 #include "app/settingslocation.h"
 #include "app/usermanual.h"
 #include "app/windowstate.h"
+#include "jobs/jobfile.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -44,7 +45,10 @@ void Widget::restoreSettings()
 
 void Widget::openFile(const QString &fileName)
 {
-    importWorkbook(fileName);
+    if (QFileInfo(fileName).suffix().compare(JobFile::fileSuffix(), Qt::CaseInsensitive) == 0)
+        openJob(fileName);
+    else
+        importWorkbook(fileName);
 }
 
 void Widget::slotMessage(QString msg)

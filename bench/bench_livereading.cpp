@@ -1,6 +1,8 @@
-// The road of one live reading into an item that already holds many: from the gauge plugin's
-// "display" signal through the item, its statistics, the table, the histogram, the chart and the
-// display panel, up to the paint of the visible tab.
+// The road of live readings into an item that already holds many, at the pace of the gauge link:
+// from the gauge plugin's "display" signal through the item, its statistics, the table, the
+// histogram, the chart and the display panel, and the paints of the visible tab the window
+// makes of them. The figure is the processor time of the program's thread per reading, paints
+// included: what the program spends to keep up with the link.
 #include "app/widget.h"
 #include "bench/benchsupport.h"
 #include "device/dmmdata.h"
@@ -8,11 +10,15 @@
 #include "tests/testplugin/testgaugecontrol.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QList>
+#include <QTimer>
 
 namespace {
 
 const int ReadingsPerRun = 200;
+// A live frame of 56 bytes takes 4.9 ms at 115,200 baud: the link brings about 200 a second.
+const int LinkPaceMs = 5;
 
 void liveReading(benchmark::State &state, int held, int tab, Bench::Series series, bool job)
 {
@@ -22,32 +28,55 @@ void liveReading(benchmark::State &state, int held, int tab, Bench::Series serie
         w.window->findChild<Job *>()->finish();
     w.fillMeasureItem(held, series);
     w.startMeasuring();
-    // The plugin's part, building the readings, is not timed.
-    QList<DmmData *> readings;
-    for (int i = 0; i < ReadingsPerRun; ++i)
-        readings.append(Bench::newReading(held + i, series));
-    Bench::PaintCounter paints(w.visibleTab());
 
-    int next = 0;
-    QElapsedTimer clock;
-    qint64 roadNs = 0;
-    qint64 paintNs = 0;
+    double slotSeconds = 0;
+    double totalSeconds = 0;
+    int totalPaints = 0;
+    qint64 totalMs = 0;
     for (auto _ : state) {
-        clock.start();
-        w.gauge->emitDisplay(readings.at(next++));
-        roadNs += clock.nsecsElapsed();
-        clock.start();
+        // The plugin's part, building the readings, is not timed.
+        QList<DmmData *> readings;
+        for (int i = 0; i < ReadingsPerRun; ++i)
+            readings.append(Bench::newReading(held + i, series));
         Bench::settle();
-        paintNs += clock.nsecsElapsed();
+        Bench::PaintCounter paints(w.visibleTab());
+
+        int next = 0;
+        QEventLoop loop;
+        QTimer link;
+        link.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&link, &QTimer::timeout, &loop, [&]() {
+            if (next == ReadingsPerRun) {
+                // One frame more, so that the last readings' paint is counted.
+                link.stop();
+                QTimer::singleShot(50, &loop, &QEventLoop::quit);
+                return;
+            }
+            const double before = Bench::threadSeconds();
+            w.gauge->emitDisplay(readings.at(next++));
+            slotSeconds += Bench::threadSeconds() - before;
+        });
+        QElapsedTimer wall;
+        wall.start();
+        const double start = Bench::threadSeconds();
+        link.start(LinkPaceMs);
+        loop.exec();
+        const double spent = Bench::threadSeconds() - start;
+        totalMs += wall.elapsed();
+        totalSeconds += spent;
+        totalPaints += paints.frames();
+        if (paints.frames() == 0) {
+            state.SkipWithError("the visible tab never painted the readings");
+            break;
+        }
+        state.SetIterationTime(spent / ReadingsPerRun);
     }
-    // A run whose view never painted would time the data work alone.
-    if (paints.count() < ReadingsPerRun)
-        state.SkipWithError("the visible tab did not paint every reading");
-    state.counters["tab_paints"]
-        = benchmark::Counter(paints.count(), benchmark::Counter::kAvgIterations);
-    // The split of each reading's time between the slot and the paints it causes.
-    state.counters["slot_ms"] = roadNs / 1e6 / ReadingsPerRun;
-    state.counters["paint_ms"] = paintNs / 1e6 / ReadingsPerRun;
+    const double runs = double(state.iterations());
+    state.counters["slot_ms"] = slotSeconds * 1e3 / (runs * ReadingsPerRun);
+    // Everything but the slots, per frame: the paints and the event loop's own work.
+    state.counters["frame_ms"]
+        = totalPaints ? (totalSeconds - slotSeconds) * 1e3 / totalPaints : 0.0;
+    state.counters["frames_per_s"] = totalMs ? totalPaints * 1e3 / double(totalMs) : 0.0;
     Bench::reportPeakMemory(state);
 }
 
@@ -56,22 +85,23 @@ void add(int held, int tab, Bench::Series series, const char *suffix, bool job =
     const std::string name
         = "live_reading/" + std::to_string(held) + "/" + Bench::tabName(tab) + suffix;
     benchmark::RegisterBenchmark(name.c_str(), liveReading, held, tab, series, job)
-        ->Iterations(ReadingsPerRun)
-        ->Repetitions(9)
+        ->Iterations(1)
+        ->Repetitions(held < 1000000 ? 5 : 3)
         ->ReportAggregatesOnly()
-        ->UseRealTime()
+        ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
 }
 
 int registerAll()
 {
-    for (const int held : {1000, 10000}) {
+    for (const int held : {10000, 100000, 1000000}) {
         for (const int tab : {Bench::TableTab, Bench::HistogramTab, Bench::ChartTab})
             add(held, tab, Bench::Series::Parts, "");
+        add(held, Bench::ChartTab, Bench::Series::Scattered, "/scattered");
     }
-    add(10000, Bench::ChartTab, Bench::Series::Scattered, "/scattered");
-    for (const int held : {1000, 10000})
-        add(held, Bench::HistogramTab, Bench::Series::Parts, "/nojob", false);
+    add(10000, Bench::HistogramTab, Bench::Series::Parts, "/nojob", false);
+    // The statistics and verdicts of the Inspection tab follow every reading.
+    add(10000, Bench::InspectionTab, Bench::Series::Parts, "");
     return 0;
 }
 [[maybe_unused]] const int registered = registerAll();

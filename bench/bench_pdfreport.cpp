@@ -47,7 +47,7 @@ void pdfReport(benchmark::State &state)
     auto *tabs = WindowTest::find<QTabWidget>(w.window, "tabWidget");
     for (const int tab : {Bench::HistogramTab, Bench::ChartTab, Bench::TableTab}) {
         tabs->setCurrentIndex(tab);
-        Bench::settle();
+        Bench::settleFrame();
     }
     const QList<ReportColumn> columns = {{QStringLiteral("No."), 2}, {QStringLiteral("Time"), 3},
         {QStringLiteral("Value"), 3}, {QStringLiteral("Unit"), 2}, {QStringLiteral("Basis"), 2}};

@@ -1,6 +1,10 @@
 // Showing an item of 10,000 readings anew: Set to active on it rebuilds the table, the histogram
 // and the chart from its readings and rewrites the statistics, up to the paint of the visible tab.
+// The figure is the processor time of the program's thread: a paint the window holds back for
+// the end of a frame waits without working.
 #include "bench/benchsupport.h"
+
+#include <QElapsedTimer>
 
 namespace {
 
@@ -12,14 +16,17 @@ void refresh(benchmark::State &state, int tab)
     w.fillMeasureItem(HeldReadings);
     Bench::PaintCounter paints(w.visibleTab());
     for (auto _ : state) {
-        state.PauseTiming();
         w.activate(w.storeNode());
-        Bench::settle();
+        Bench::settleFrame();
         const int before = paints.count();
-        state.ResumeTiming();
 
+        const double start = Bench::threadSeconds();
         w.activate(w.measureNode());
-        Bench::settle();
+        QElapsedTimer waited;
+        waited.start();
+        while (paints.count() == before && waited.elapsed() < 1000)
+            Bench::settle();
+        state.SetIterationTime(Bench::threadSeconds() - start);
 
         if (paints.count() == before) {
             state.SkipWithError("the visible tab did not paint the item");
@@ -37,7 +44,7 @@ int registerAll()
             ->Iterations(10)
             ->Repetitions(5)
             ->ReportAggregatesOnly()
-            ->UseRealTime()
+            ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
     return 0;

@@ -18,7 +18,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
+#include <QVector>
 #include <cmath>
+#include <ctime>
 #include <sys/resource.h>
 
 namespace Bench {
@@ -30,6 +32,8 @@ const char *tabName(int tab)
         return "table";
     case HistogramTab:
         return "histogram";
+    case InspectionTab:
+        return "inspection";
     default:
         return "chart";
     }
@@ -37,7 +41,12 @@ const char *tabName(int tab)
 
 DmmData *newReading(int i, Series series)
 {
-    static const QDateTime start(QDate(2024, 3, 5), QTime(8, 0, 0));
+    // Local times cost a look at the time zone each; a day of them, made once, serves a million
+    // readings.
+    static QVector<QDateTime> times;
+    const int second = i % 86400;
+    while (times.size() <= second)
+        times.append(QDateTime(QDate(2024, 3, 5), QTime(8, 0, 0)).addSecs(times.size()));
     // Strides prime to the moduli walk every value before repeating.
     double um = 0;
     if (series == Series::Scattered) {
@@ -47,7 +56,7 @@ DmmData *newReading(int i, Series series)
         um = std::round(coating * (1 + (i * 7919 % 101 - 50) / 1000.0));
     }
     auto *reading = new DmmData;
-    reading->setTime(start.addSecs(i));
+    reading->setTime(times.at(second));
     reading->setValueUm(um);
     reading->setValueMil(um / 25.4);
     reading->setTextUm(QString::number(um, 'f', 0));
@@ -71,7 +80,7 @@ BenchWindow::BenchWindow(int tab)
     if (!QTest::qWaitForWindowExposed(window))
         qFatal("the main window was never exposed");
     WindowTest::find<QTabWidget>(window, "tabWidget")->setCurrentIndex(tab);
-    settle();
+    settleFrame();
 }
 
 BenchWindow::~BenchWindow()
@@ -118,7 +127,7 @@ void BenchWindow::fillMeasureItem(int count, Series series) const
         item->appendReading(newReading(i, series), false);
     item->updateStatistics();
     activate(measureNode());
-    settle();
+    settleFrame();
 }
 
 void BenchWindow::startMeasuring() const
@@ -126,7 +135,7 @@ void BenchWindow::startMeasuring() const
     gauge->setOpen(true);
     gauge->emitOpened();
     action("actionStart")->trigger();
-    settle();
+    settleFrame();
 }
 
 QWidget *BenchWindow::visibleTab() const
@@ -150,8 +159,14 @@ bool PaintCounter::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Paint && root && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
-        if (widget == root || root->isAncestorOf(widget))
+        if (widget == root || root->isAncestorOf(widget)) {
             times.append(clock.elapsed());
+            // The widgets of one update paint within a fraction of a millisecond of each other.
+            const qint64 now = clock.nsecsElapsed();
+            if (m_lastPaintNs < 0 || now - m_lastPaintNs > 2000000)
+                ++m_frames;
+            m_lastPaintNs = now;
+        }
     }
     return false;
 }
@@ -160,6 +175,23 @@ void settle()
 {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+}
+
+void settleFrame()
+{
+    settle();
+    // The window paints 40 times a second at most: a frame for a paint held back to be done,
+    // and one more since it.
+    QTest::qWait(30);
+    QTest::qWait(30);
+    settle();
+}
+
+double threadSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 void keepFile(const QString &benchmark, const QString &fileName)

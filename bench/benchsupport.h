@@ -22,7 +22,7 @@ class Widget;
 
 namespace Bench {
 
-enum Tab { TableTab, HistogramTab, ChartTab };
+enum Tab { TableTab, HistogramTab, ChartTab, InspectionTab };
 const char *tabName(int tab);
 
 // How the readings of a series vary. Parts: runs of 50 readings on one part within 5 % of its
@@ -30,7 +30,7 @@ const char *tabName(int tab);
 // every reading anywhere in 20 ... 1219 μm, the worst case for the chart's line.
 enum class Series { Parts, Scattered };
 
-// Reading number i of a series, in micrometres, one a second.
+// Reading number i of a series, in micrometres, one a second (the clock starts again every day).
 DmmData *newReading(int i, Series series = Series::Parts);
 
 // The main window as a user sees it: shown at its start-up size with one tab current, every
@@ -67,6 +67,8 @@ public:
     ~PaintCounter() override;
 
     int count() const { return times.size(); }
+    // Frames: the paints of one window update (one event loop turn) count once.
+    int frames() const { return m_frames; }
     // Elapsed milliseconds of each paint since the counter was made.
     QList<qint64> times;
 
@@ -76,10 +78,18 @@ protected:
 private:
     QPointer<QWidget> root; // a dialog may go while the counter lives
     QElapsedTimer clock;
+    qint64 m_lastPaintNs = -1;
+    int m_frames = 0;
 };
 
 // Runs every pending event, paints included, as the event loop would between two inputs.
 void settle();
+// Settles, then waits out the window's frame, so that a paint it held back is done too and the
+// next change paints at once.
+void settleFrame();
+
+// The processor time this thread has used, in seconds.
+double threadSeconds();
 
 // The peak resident memory of this process so far (getrusage, ru_maxrss) as the counter
 // "peak_MB": each benchmark runs in a process of its own, so that is the benchmark's peak.

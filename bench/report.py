@@ -13,24 +13,39 @@ import sys
 
 # (name pattern, budget in ms, what the budget is about)
 BUDGETS = [
-    (r"^live_reading/10000/", 1.0, "per reading"),
+    (r"^live_reading/", 0.5, "per reading"),
     (r"^download/", 3500.0, "in all, bar >= 10 paints/s"),
+    (r"^serial_download/", 2000.0, "in all, CPU <= 0.25 ms/reading"),
     (r"^refresh_item_views/", 100.0, ""),
     (r"^(workbook_(write|read)|import_command)/65535", 1000.0, ""),
     (r"^pdf_report/", 5000.0, ""),
+    (r"^xlsx_(write|read)/65535", 300.0, ">= 3x openpyxl"),
+    (r"^xlsx_write/1000000", 4000.0, ""),
+    (r"^csv_(write|read)/1000000", 1000.0, ""),
     (r"^startup", 500.0, "and <= 1.3x a bare window"),
     (r"^job_open/", 500.0, "to the active item shown"),
 ]
 # Counters shown in the notes, with their labels.
 NOTES = [
+    ("cpu_ms_per_reading", "CPU {:.3f} ms/reading"),
+    ("tab_paints", "{:.0f} tab paints"),
     ("slot_ms", "slot {:.3f} ms"),
     ("paint_ms", "paint {:.3f} ms"),
+    ("frame_ms", "frame {:.3f} ms"),
+    ("frames_per_s", "{:.0f} frames/s"),
     ("bar_paints_per_s", "bar {:.1f} paints/s"),
     ("bar_gap_max_ms", "longest bar gap {:.0f} ms"),
     ("file_MB", "file {:.1f} MB"),
     ("bare_ms", "bare window {:.1f} ms"),
     ("bare_ratio", "{:.2f}x the bare window"),
     ("bytes_per_reading", "{:.0f} bytes a reading"),
+]
+
+
+# Ours beside openpyxl on the same table in the same run: (ours, openpyxl, least speed-up).
+RATIOS = [
+    ("xlsx_write/65535", "openpyxl_write/65535", 3.0),
+    ("xlsx_read/65535", "openpyxl_read/65535", 3.0),
 ]
 
 
@@ -64,6 +79,7 @@ def main():
     names = subprocess.run([binary, "--benchmark_list_tests"], stdout=subprocess.PIPE,
                            stderr=subprocess.DEVNULL, text=True, check=True).stdout.split()
     lines = []
+    medians = {}
     failed = False
     for full_name in names:
         short = full_name.split("/iterations:")[0]
@@ -76,12 +92,15 @@ def main():
             lines.append((short, "-", "-", "ERROR", "-", row["error_message"]))
             continue
         ms = row["real_time"]  # every benchmark reports in milliseconds
+        medians[short] = ms
         budget, about = budget_of(short)
         verdict = "-"
         if budget is not None:
             ok = ms < budget
             if short.startswith("download/"):
                 ok = ok and row.get("bar_paints_per_s", 0) >= 10
+            if short.startswith("serial_download/"):
+                ok = ok and row.get("cpu_ms_per_reading", 1) <= 0.25
             if short.startswith("startup"):
                 ok = ok and row.get("bare_ratio", float("inf")) <= 1.3
             verdict = "ok" if ok else "MISS"
@@ -94,6 +113,11 @@ def main():
     widths = [max(len(str(line[i])) for line in [header] + lines) for i in range(len(header))]
     for line in [header, tuple("-" * w for w in widths)] + lines:
         print(" | ".join(str(cell).ljust(width) for cell, width in zip(line, widths)).rstrip())
+    for ours, theirs, least in RATIOS:
+        if ours in medians and theirs in medians and medians[ours] > 0:
+            ratio = medians[theirs] / medians[ours]
+            print("%s is %.1fx faster than %s (goal >= %gx): %s"
+                  % (ours, ratio, theirs, least, "ok" if ratio >= least else "MISS"))
     return 1 if failed else 0
 
 

@@ -53,6 +53,7 @@ void DMMChart::calcScale()
     for (ChartLine *line : qAsConst(lines)) {
         line->xScale = xScale;
         line->yScale = yScale;
+        line->visibleCount = qMax(0, d + 1);
     }
 }
 
@@ -102,13 +103,6 @@ double DMMChart::chooseYStep() const
 int DMMChart::zeroLineY() const
 {
     return int(plotRect.top() + yScale * yMax);
-}
-
-int DMMChart::pixelRow(double value, int zeroY) const
-{
-    if (std::isinf(value))
-        return value > 0 ? plotRect.top() : plotRect.bottom();
-    return int(zeroY - yScale * value);
 }
 
 bool DMMChart::AxesInputs::operator==(const AxesInputs &other) const

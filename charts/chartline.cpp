@@ -1,9 +1,7 @@
+#include "charts/columnpolyline.h"
 #include "charts/dmmchart.h"
-#include "charts/polylinethinning.h"
 
 #include <QPainter>
-#include <QPolygon>
-#include <cmath>
 
 ChartLine::ChartLine(const QColor &color, DMMChart *owner)
     : color(color)
@@ -15,12 +13,19 @@ ChartLine::~ChartLine()
     qDeleteAll(points);
 }
 
+void ChartLine::append(ChartPoint *point)
+{
+    points.append(point);
+    values.append(point->value);
+}
+
 // The screen offsets describe the deleted points, so they go too.
 void ChartLine::deletePoints()
 {
     qDeleteAll(points);
     points.clear();
-    screenPoints.clear();
+    values.clear();
+    visibleCount = 0;
 }
 
 // Both ends start at 0, so the range always contains 0. Over-range points (infinite values) stand
@@ -29,36 +34,39 @@ void ChartLine::calcRange()
 {
     min = 0;
     max = 0;
-    for (int i = owner->firstVisible; i <= owner->lastVisible; ++i) {
-        const double value = points.at(i)->value;
-        if (std::isinf(value))
-            continue;
-        if (value > max)
-            max = value;
-        if (value <= min)
-            min = value;
+    if (owner->lastVisible < owner->firstVisible)
+        return;
+    const ValueRangeIndex::Extremes visible
+        = values.extremes(owner->firstVisible, owner->lastVisible);
+    if (visible.finite) {
+        min = qMin(0.0, visible.lowest);
+        max = qMax(0.0, visible.highest);
     }
 }
 
-void ChartLine::calcScreenPoints()
+int ChartLine::firstScreenPointFrom(int x) const
 {
-    screenPoints.clear();
-    const int count = owner->lastVisible - owner->firstVisible + 1;
-    for (int k = 0; k < count; ++k)
-        screenPoints.append(int(k * xScale + 0.5));
+    // The offsets grow with k: a binary search.
+    int low = 0;
+    int high = screenPointCount();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (screenPoint(middle) < x)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
 }
 
 void ChartLine::draw(QPainter &painter) const
 {
-    if (points.isEmpty())
+    const int last = qMin(owner->lastVisible, points.size() - 1);
+    if (points.isEmpty() || last < owner->firstVisible)
         return;
     painter.setPen(QPen(color, 1, Qt::SolidLine));
-    const int zeroY = owner->zeroLineY();
-    QPolygon vertices;
-    for (int k = 0, i = owner->firstVisible; i <= owner->lastVisible && i < points.size();
-         ++k, ++i) {
-        vertices.append(QPoint(
-            int(owner->plotRect.x() + k * xScale), owner->pixelRow(points.at(i)->value, zeroY)));
-    }
-    painter.drawPolyline(thinnedPolyline(vertices));
+    const PlotRows rows {
+        owner->zeroLineY(), yScale, owner->plotRect.top(), owner->plotRect.bottom()};
+    painter.drawPolyline(
+        columnPolyline(values, owner->firstVisible, last, owner->plotRect.x(), xScale, rows));
 }

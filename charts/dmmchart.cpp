@@ -21,6 +21,8 @@ DMMChart::DMMChart(QWidget *parent)
     connect(indicatorTimer, &QTimer::timeout, this, &DMMChart::slotTmrIndicatorTimeout);
     lines.append(new ChartLine(QColor(250, 150, 0), this));
     setAttribute(Qt::WA_MouseTracking);
+    // Its picture covers it whole: nothing behind it needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 DMMChart::~DMMChart()
@@ -30,7 +32,7 @@ DMMChart::~DMMChart()
 
 void DMMChart::addPoint(ChartPoint *point, int line)
 {
-    lines.at(line)->points.append(point);
+    lines.at(line)->append(point);
     // The view stays as the user left it while dragging or zoomed.
     if (!dragging && !zoomed)
         refresh();
@@ -38,9 +40,38 @@ void DMMChart::addPoint(ChartPoint *point, int line)
 
 void DMMChart::addPoints(const QList<ChartPoint *> &points, int line)
 {
-    lines.at(line)->points.append(points);
+    for (ChartPoint *point : points)
+        lines.at(line)->append(point);
     if (!dragging && !zoomed)
         refresh();
+}
+
+void DMMChart::setLimitLines(const QList<QPair<QString, double>> &lines)
+{
+    QMutexLocker locker(&mutex);
+    if (lines == limits)
+        return;
+    limits = lines;
+    linesDirty = true;
+    update();
+}
+
+void DMMChart::drawLimitLines(QPainter &painter) const
+{
+    painter.save();
+    painter.setClipRect(plotRect);
+    const int zeroY = zeroLineY();
+    for (const auto &limit : limits) {
+        if (limit.second < yMin || limit.second > yMax)
+            continue;
+        const int y = int(zeroY - yScale * limit.second);
+        painter.setPen(QPen(QColor(0xd0, 0x30, 0x30), 1, Qt::DashLine));
+        painter.drawLine(plotRect.left(), y, plotRect.right(), y);
+        const int h = painter.fontMetrics().height();
+        painter.drawText(QRect(plotRect.left(), y - h, plotRect.width() - 4, h),
+            Qt::AlignRight | Qt::AlignBottom, limit.first);
+    }
+    painter.restore();
 }
 
 void DMMChart::clear()
@@ -90,6 +121,16 @@ void DMMChart::setBottomMargin(int margin)
 
 bool DMMChart::savePicture(const QString &fileName)
 {
+    // From the data as it is now, also when the chart was never shown: its size may have changed
+    // without a resize event, which hidden widgets get only when they are shown, and its style's
+    // font and palette come with the first show.
+    ensurePolished();
+    if (axesLayer.size() != size())
+        fitToSize();
+    {
+        QMutexLocker locker(&mutex);
+        renderLayers();
+    }
     return PictureFile::save(finalLayer, fileName);
 }
 
@@ -124,19 +165,15 @@ void DMMChart::mouseReleaseEvent(QMouseEvent *event)
     if (dragging) {
         if (dragEnd.x() > dragStart.x() && dragEnd.y() > dragStart.y()) {
             // Indexes relative to the range shown, so a second zoom narrows the first.
-            const QList<int> &xs = lines.first()->screenPoints;
-            int first = -1;
-            int last = -1;
-            for (int i = 0; i < xs.size() && (first < 0 || last < 0); ++i) {
-                if (first < 0 && xs.at(i) >= dragStart.x())
-                    first = i;
-                if (last < 0 && xs.at(i) >= dragEnd.x())
-                    last = qMax(i - 1, 1);
-            }
-            if (first < 0)
+            const ChartLine *shown = lines.first();
+            const int count = shown->screenPointCount();
+            int first = shown->firstScreenPointFrom(dragStart.x());
+            if (first >= count)
                 first = 0;
-            if (last < 0 || last > xs.size() - 1)
-                last = xs.size() - 1;
+            const int end = shown->firstScreenPointFrom(dragEnd.x());
+            int last = end < count ? qMax(end - 1, 1) : count - 1;
+            if (last > count - 1)
+                last = count - 1;
             if (last - first > 0) {
                 zoomed = true;
                 lastVisible = firstVisible + last;
@@ -187,12 +224,17 @@ void DMMChart::paintEvent(QPaintEvent *event)
 
 void DMMChart::resizeEvent(QResizeEvent *event)
 {
+    fitToSize();
+    QFrame::resizeEvent(event);
+}
+
+void DMMChart::fitToSize()
+{
     plotRect = QRect(leftMargin, topMargin, width() - rightMargin - leftMargin,
         height() - bottomMargin - topMargin);
     axesLayer = QPixmap(size());
     axesDrawn = false;
     axesDirty = true;
-    QFrame::resizeEvent(event);
 }
 
 bool DMMChart::hasData() const
@@ -209,20 +251,19 @@ int DMMChart::indexAt(int x) const
 {
     if (lines.isEmpty())
         return -1;
-    const QList<int> &xs = lines.first()->screenPoints;
+    const ChartLine *shown = lines.first();
+    const int count = shown->screenPointCount();
     if (x < 0)
         return 0;
     if (x > plotRect.width())
-        return xs.size() - 1;
-    for (int i = 0; i < xs.size(); ++i) {
-        if (xs.at(i) == x)
-            return i;
-        if (xs.at(i) > x) {
-            const int j = qMax(i - 1, 0);
-            return qAbs(xs.at(j) - x) > qAbs(xs.at(i) - x) ? i : j;
-        }
-    }
-    return xs.size() - 1;
+        return count - 1;
+    const int i = shown->firstScreenPointFrom(x);
+    if (i >= count)
+        return count - 1;
+    if (shown->screenPoint(i) == x)
+        return i;
+    const int j = qMax(i - 1, 0);
+    return qAbs(shown->screenPoint(j) - x) > qAbs(shown->screenPoint(i) - x) ? i : j;
 }
 
 // A widget position relative to the plot area's top-left corner, kept inside the plot area.
@@ -265,8 +306,6 @@ void DMMChart::renderLayers()
             lastVisible = lines.first()->points.size() - 1;
         }
         calcScale();
-        for (ChartLine *line : qAsConst(lines))
-            line->calcScreenPoints();
         calcTicks();
         // The scale and the ticks are worked out anew, the picture drawn only when it changes.
         const AxesInputs inputs = axesInputs();
@@ -293,6 +332,7 @@ void DMMChart::renderLayers()
             QPainter painter(&linesLayer);
             for (const ChartLine *line : qAsConst(lines))
                 line->draw(painter);
+            drawLimitLines(painter);
             rendered = true;
         }
     }
@@ -342,14 +382,14 @@ void DMMChart::drawIndicator(QPainter &painter)
 {
     if (indicatorIndex == -1)
         return;
-    const QList<int> &xs = lines.first()->screenPoints;
-    if (indicatorIndex >= xs.size())
-        indicatorIndex = xs.size() - 1;
+    const ChartLine *shown = lines.first();
+    if (indicatorIndex >= shown->screenPointCount())
+        indicatorIndex = shown->screenPointCount() - 1;
     if (indicatorIndex < 0)
         return;
 
     painter.setPen(indicatorColor);
-    const int cx = plotRect.left() + xs.at(indicatorIndex);
+    const int cx = plotRect.left() + shown->screenPoint(indicatorIndex);
     painter.drawLine(cx, plotRect.top(), cx, plotRect.bottom());
 
     // The labels stand in the top margin, each line's above the previous one.

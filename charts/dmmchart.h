@@ -1,6 +1,8 @@
 #ifndef DMMCHART_H
 #define DMMCHART_H
 
+#include "charts/valuerangeindex.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QFont>
@@ -8,6 +10,7 @@
 #include <QList>
 #include <QMargins>
 #include <QMutex>
+#include <QPair>
 #include <QPixmap>
 #include <QPoint>
 #include <QRect>
@@ -36,8 +39,10 @@ struct ChartPoint
     QVariant readout;
 };
 
-// One line of the chart with the screen offsets of its visible points. It owns its points. It has
-// no Qt parent: its owner, the chart, deletes it.
+// One line of the chart. It owns its points and keeps their values in an index, so that the
+// chart can draw and fit any number of them at the cost of the plot's width. The screen offset
+// of visible point k is worked out when asked for rather than kept for every point. It has no Qt
+// parent: its owner, the chart, deletes it.
 class ChartLine final : public QObject
 {
     Q_OBJECT
@@ -45,18 +50,24 @@ public:
     ChartLine(const QColor &color, DMMChart *owner);
     ~ChartLine() override;
 
+    void append(ChartPoint *point);
     void deletePoints();
     void calcRange();
-    void calcScreenPoints();
+    // The pixel offset of visible point k from the plot's left edge.
+    int screenPoint(int k) const { return int(k * xScale + 0.5); }
+    int screenPointCount() const { return visibleCount; }
+    // The first visible point at or right of plot column x, or the count when there is none.
+    int firstScreenPointFrom(int x) const;
     void draw(QPainter &painter) const;
 
     QList<ChartPoint *> points;
-    QList<int> screenPoints;
+    ValueRangeIndex values;
     QColor color;
     double min = 0;
     double max = 0;
     double xScale = 0;
     double yScale = 0;
+    int visibleCount = 0; // points visible at the last scale calculation
     DMMChart *owner;
 };
 
@@ -80,6 +91,10 @@ public:
     void setBottomMargin(int margin);
     bool savePicture(const QString &fileName);
     const QPixmap *picture() const;
+    // Labelled values drawn as horizontal lines where the scale reaches them (an inspection's
+    // limits); an empty list draws none.
+    void setLimitLines(const QList<QPair<QString, double>> &lines);
+    const QList<QPair<QString, double>> &limitLines() const { return limits; }
 
     // The inclusive range of visible points, and whether the user chose it by zooming.
     int firstVisiblePoint() const { return firstVisible; }
@@ -132,7 +147,9 @@ private:
     int indexAt(int x) const;
     QPoint toPlot(const QPoint &position) const;
     void refresh();
+    void fitToSize();
     void renderLayers();
+    void drawLimitLines(QPainter &painter) const;
     void drawSelection(QPainter &painter) const;
     void drawIndicator(QPainter &painter);
 
@@ -142,8 +159,6 @@ private:
     int chooseXStep() const;
     double chooseYStep() const;
     int zeroLineY() const;
-    // The pixel row of a value; over the range at the plot's top edge, under it at the bottom.
-    int pixelRow(double value, int zeroY) const;
     void drawAxes(QPainter &painter) const;
     QList<int> xTickPositions() const;
     void drawXTicks(QPainter &painter) const;
@@ -165,6 +180,7 @@ private:
     QTimer *indicatorTimer;
     bool axesDirty = true;
     bool linesDirty = true;
+    QList<QPair<QString, double>> limits;
     bool indicatorDirty = false;
     bool selectionDirty = false;
     QColor background = Qt::white;

@@ -1,5 +1,7 @@
 #include "charts/histogram.h"
 
+#include <limits>
+
 #include "charts/picturefile.h"
 
 #include <QFontMetrics>
@@ -33,6 +35,8 @@ Histogram::Histogram(QWidget *parent)
     : QWidget(parent)
 {
     setMouseTracking(true);
+    // Its picture covers it whole: nothing behind it needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 Histogram::~Histogram()
@@ -72,6 +76,9 @@ void Histogram::addValue(double value)
 
 void Histogram::addValues(const QList<double> &values)
 {
+    // Room for the values to come: a list shared with the caller's, or one just full, would be
+    // copied whole by the next value added.
+    this->values.reserve(this->values.size() + values.size() + values.size() / 4 + 1024);
     this->values.append(values);
     refillBins();
     dataChanged();
@@ -111,6 +118,12 @@ void Histogram::setYAxisTitle(const QString &title)
 
 bool Histogram::savePicture(const QString &fileName)
 {
+    // From the data as it is now, also when the histogram was never shown (and so never got its
+    // style's font and palette).
+    ensurePolished();
+    if (axesLayer.size() != size())
+        fitToSize();
+    renderLayers();
     return PictureFile::save(finalLayer, fileName);
 }
 
@@ -119,9 +132,54 @@ const QPixmap *Histogram::picture() const
     return &finalLayer;
 }
 
+void Histogram::setLimitLines(const QList<QPair<QString, double>> &lines)
+{
+    if (lines == limits)
+        return;
+    limits = lines;
+    axesDirty = true;
+    update();
+}
+
+void Histogram::drawLimitLines(QPainter &painter) const
+{
+    if (limits.isEmpty() || bars.isEmpty())
+        return;
+    painter.save();
+    setPlotWindow(painter);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const auto &limit : limits) {
+        const double v = limit.second;
+        for (int m = 0; m < bars.size(); ++m) {
+            const HistogramRange *range = bars.at(m)->bin->range;
+            if (!(range->low < v && v <= range->high))
+                continue;
+            // Open classes have no width: the line sits at their finite edge.
+            const bool finite = range->low > std::numeric_limits<double>::lowest()
+                && range->high < std::numeric_limits<double>::max();
+            const double within = finite ? (v - range->low) / (range->high - range->low)
+                                         : (range->high < 0 ? 1 : 0);
+            const double y = -(m + within) * slotHeight;
+            painter.setPen(QPen(QColor(0xd0, 0x30, 0x30), 1, Qt::DashLine));
+            painter.drawLine(QLineF(0, y, plotRect.width(), y));
+            painter.drawText(QRectF(0, y - painter.fontMetrics().height(), plotRect.width() - 4,
+                                 painter.fontMetrics().height()),
+                Qt::AlignRight | Qt::AlignBottom, limit.first);
+            break;
+        }
+    }
+    painter.restore();
+}
+
 void Histogram::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    renderLayers();
+    painter.drawPixmap(0, 0, finalLayer);
+}
+
+void Histogram::renderLayers()
+{
     layoutBars();
     if (axesDirty) {
         // A new value mostly leaves the scale as it was and changes only the bars: the axes
@@ -152,13 +210,18 @@ void Histogram::paintEvent(QPaintEvent *)
         QPainter barsPainter(&barsLayer);
         barsPainter.setFont(font());
         drawBars(barsPainter);
+        drawLimitLines(barsPainter);
         barsPainter.end();
         finalLayer = barsLayer;
     }
-    painter.drawPixmap(0, 0, finalLayer);
 }
 
 void Histogram::resizeEvent(QResizeEvent *)
+{
+    fitToSize();
+}
+
+void Histogram::fitToSize()
 {
     plotRect = QRectF(0, 0, width() - margins.right() - margins.left(),
         height() - margins.bottom() - margins.top());

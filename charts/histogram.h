@@ -64,12 +64,17 @@ public:
     void setYAxisTitle(const QString &title);
     bool savePicture(const QString &fileName);
     const QPixmap *picture() const;
+    // Labelled values drawn across the bars at their place within their class (an inspection's
+    // limits); an empty list draws none.
+    void setLimitLines(const QList<QPair<QString, double>> &lines);
+    const QList<QPair<QString, double>> &limitLines() const { return limits; }
 
     // What the window handed over, for tests: titles, decimals of the class labels, all values.
     const QString &xTitle() const { return xAxisTitle; }
     const QString &yTitle() const { return yAxisTitle; }
     int labelDecimals() const { return decimals; }
     const QList<double> &valueList() const { return values; }
+    int classCount() const { return ranges.size(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -98,12 +103,15 @@ private:
     void refillBins();
     void dataChanged();
     void layoutBars();
+    void fitToSize();
+    void renderLayers();
     void setPlotWindow(QPainter &painter) const;
     void drawAxes(QPainter &painter) const;
     void drawCountTicks(QPainter &painter) const;
     void drawClassLabels(QPainter &painter) const;
     void drawTitles(QPainter &painter) const;
     void drawBars(QPainter &painter) const;
+    void drawLimitLines(QPainter &painter) const;
 
     QMargins margins {20, 20, 20, 20};
     QRectF plotRect;
@@ -124,6 +132,7 @@ private:
     QString xAxisTitle;
     QString yAxisTitle;
     int decimals = 1;
+    QList<QPair<QString, double>> limits;
 };
 
 #endif // HISTOGRAM_H

@@ -8,6 +8,7 @@
 #include "device/dmmdata.h"
 #include "device/gaugeinterfaces.h"
 #include "device/gaugestatus.h"
+#include "items/bottomfollower.h"
 #include "items/datamodel.h"
 #include "items/tvitemmodel.h"
 
@@ -144,7 +145,7 @@ void Widget::slotDmmDisplay(const DmmData *data)
     const double value = Thickness::judgedValue(*reading, um);
     const QString text = Thickness::valueText(*reading, um);
     dataModel->appendReading(reading);
-    ui->tv->scrollToBottom();
+    tableFollower->follow();
     histogram->addValue(value);
     const QString readout = QStringLiteral("%1%2 %3").arg(text, unit, reading->basis());
     ui->chart->addPoint(new ChartPoint(value, text, reading->time(), readout), 0);
@@ -213,7 +214,7 @@ void Widget::slotDisplayStore(const DmmData *data)
     const double value = Thickness::judgedValue(*reading, true);
     const QString text = reading->textUm();
     dataModel->appendReading(reading);
-    ui->tv->scrollToBottom();
+    tableFollower->follow();
     histogram->addValue(value);
     const QString readout = QStringLiteral("%1%2 %3").arg(text, reading->unit(), reading->basis());
     ui->chart->addPoint(new ChartPoint(value, text, reading->time(), readout), 0);

@@ -1,5 +1,8 @@
 #include "export/csvreader.h"
 
+#include "export/exceldate.h"
+#include "export/localdatetimes.h"
+
 #include <QDateTime>
 #include <algorithm>
 #include <charconv>
@@ -44,7 +47,7 @@ bool parseClock(const char *text, int size, QTime *clock)
 
 // ISO 8601 ("2024-03-05T08:07:09.123", or with a blank for the "T") or "05.03.2024 08:07:09"; a
 // date alone is its midnight.
-QVariant dateTime(const char *text, int size)
+QVariant dateTime(const char *text, int size, LocalDateTimes *localTimes)
 {
     if (size < 10)
         return QVariant();
@@ -59,7 +62,12 @@ QVariant dateTime(const char *text, int size)
     if (size > 10
         && ((text[10] != 'T' && text[10] != ' ') || !parseClock(text + 11, size - 11, &clock)))
         return QVariant();
-    return QDateTime(date, clock);
+    // Through the serial number: the time zone looked up once per hour, not per field.
+    const double serial = ExcelDate::serial(date, clock.msecsSinceStartOfDay() / 1000);
+    if (serial < 0)
+        return QDateTime(date, clock);
+    return localTimes->dateTime(
+        serial + clock.msec() / 86400000.0, ExcelDate::DateSystem::From1900);
 }
 
 QVariant number(const char *text, int size, bool decimalComma)
@@ -86,14 +94,15 @@ QVariant number(const char *text, int size, bool decimalComma)
     return value;
 }
 
-QVariant cellValue(const QByteArray &field, bool quoted, bool decimalComma)
+QVariant cellValue(
+    const QByteArray &field, bool quoted, bool decimalComma, LocalDateTimes *localTimes)
 {
     if (field.isEmpty())
         return QVariant();
     if (!quoted) {
         QVariant value = number(field.constData(), field.size(), decimalComma);
         if (value.isNull())
-            value = dateTime(field.constData(), field.size());
+            value = dateTime(field.constData(), field.size(), localTimes);
         if (!value.isNull())
             return value;
     }
@@ -168,6 +177,7 @@ CsvReader::Result CsvReader::read(const QByteArray &file)
     const char *data = file.constData();
     const int size = file.size();
 
+    LocalDateTimes localTimes;
     int line = 1;
     int at = start;
     QByteArray field;
@@ -209,7 +219,7 @@ CsvReader::Result CsvReader::read(const QByteArray &file)
                 }
                 field.append(data + begin, at - begin);
             }
-            row.append(cellValue(field, quoted, decimalComma));
+            row.append(cellValue(field, quoted, decimalComma, &localTimes));
 
             if (at >= size) {
                 endOfRecord = true;

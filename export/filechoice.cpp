@@ -9,7 +9,11 @@
 FileChoice::FileChoice(QObject *parent)
     : QObject(parent)
     , m_folder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-{ }
+{
+    // A dialog told to start in a folder that is not there starts in the working directory.
+    if (!QFileInfo(m_folder).isDir())
+        m_folder = QDir::homePath();
+}
 
 void FileChoice::remember(const QString &fileName)
 {

@@ -1,5 +1,7 @@
 #include "export/pdfreport.h"
 
+#include "export/reportappendix.h"
+
 #include <QAbstractItemModel>
 #include <QBuffer>
 #include <QDateTime>
@@ -57,9 +59,14 @@ struct PdfReport::Layout
     int rowCount;
     int tablePages;
     int picH;
+    int appendixPages = 0;
     QVector<int> columnWidths;
 
-    int pageCount() const { return tablePages + 1; }
+    int pageCount() const { return tablePages + 1 + appendixPages; }
+    QRect appendixArea() const
+    {
+        return QRect(margin, 0, right - margin, (rowsPerPage + 3) * rowH);
+    }
 };
 
 PdfReport::PdfReport(
@@ -82,6 +89,11 @@ void PdfReport::setHistogramPicture(const QPixmap &picture)
 void PdfReport::setChartPicture(const QPixmap &picture)
 {
     m_chart = picture;
+}
+
+void PdfReport::setAppendix(const ReportAppendix *appendix)
+{
+    m_appendix = appendix;
 }
 
 bool PdfReport::write(const QString &fileName) const
@@ -134,6 +146,8 @@ void PdfReport::paint(QPainter *painter, QPagedPaintDevice *device) const
     const double unit = double(width - 2 * layout.margin) / weights;
     for (int c = 0; c < columnCount; ++c)
         layout.columnWidths.append(int(m_columns.at(c).weight * unit));
+    if (m_appendix)
+        layout.appendixPages = m_appendix->pageCount(painter, layout.appendixArea());
 
     paintPicturePage(painter, layout);
     QPen pen = painter->pen();
@@ -142,6 +156,13 @@ void PdfReport::paint(QPainter *painter, QPagedPaintDevice *device) const
     for (int page = 0; page < layout.tablePages; ++page) {
         device->newPage();
         paintTablePage(painter, layout, page);
+    }
+    for (int page = 0; page < layout.appendixPages; ++page) {
+        device->newPage();
+        painter->save();
+        m_appendix->paintPage(painter, layout.appendixArea(), page);
+        painter->restore();
+        paintPageNumber(painter, layout, layout.tablePages + 2 + page);
     }
 }
 

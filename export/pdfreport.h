@@ -9,6 +9,7 @@
 #include <QString>
 
 class QAbstractItemModel;
+class ReportAppendix;
 class QPainter;
 class QPagedPaintDevice;
 
@@ -28,6 +29,9 @@ public:
     void setHistogramPicture(const QPixmap &picture);
     void setChartPicture(const QPixmap &picture);
 
+    // Pages added after the table pages; not owned. Null (the default) adds none.
+    void setAppendix(const ReportAppendix *appendix);
+
     // Writes the whole report, or nothing: false when the file cannot be written, in which case
     // an existing file of that name is left as it was.
     bool write(const QString &fileName) const;
@@ -45,6 +49,7 @@ private:
     QString m_scenePicture;
     QPixmap m_histogram;
     QPixmap m_chart;
+    const ReportAppendix *m_appendix = nullptr;
 };
 
 #endif // PDFREPORT_H

@@ -5,12 +5,15 @@
 #include "charts/dmmchart.h"
 #include "charts/histogram.h"
 #include "export/dlgexport.h"
+#include "export/filechoice.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLayout>
+#include <QMessageBox>
 
 namespace {
 // Puts the wait cursor up for as long as it lives, so every way out of a command takes it down.
@@ -49,18 +52,22 @@ void Widget::on_actionExport_triggered()
         break;
     case 1: {
         const QString fileName
-            = QFileDialog::getSaveFileName(this, tr("Export the histogram to a picture."),
-                QStringLiteral("."), QStringLiteral("JPG File(*.jpg)"));
-        if (!fileName.isEmpty())
-            histogram->savePicture(fileName);
+            = fileChoice->saveFileName(this, tr("Export the histogram to a picture."),
+                pictureName(tr("histogram")), QStringLiteral("JPG File(*.jpg)"));
+        if (!fileName.isEmpty()) {
+            fitToShownTab(histogram);
+            reportPictureSaved(histogram->savePicture(fileName));
+        }
         break;
     }
     case 2: {
         const QString fileName
-            = QFileDialog::getSaveFileName(this, tr("Export the chart to a picture."),
-                QStringLiteral("."), QStringLiteral("JPG File(*.jpg)"));
-        if (!fileName.isEmpty())
-            ui->chart->savePicture(fileName);
+            = fileChoice->saveFileName(this, tr("Export the chart to a picture."),
+                pictureName(tr("chart")), QStringLiteral("JPG File(*.jpg)"));
+        if (!fileName.isEmpty()) {
+            fitToShownTab(ui->chart);
+            reportPictureSaved(ui->chart->savePicture(fileName));
+        }
         break;
     }
     case 3: {
@@ -80,6 +87,35 @@ void Widget::on_actionExport_triggered()
     default:
         break;
     }
+}
+
+QString Widget::pictureName(const QString &view) const
+{
+    return activeItem ? activeItem->name() + QLatin1Char(' ') + view : view;
+}
+
+// A tab page that was never shown has not been laid out yet: it gets the size of the page shown,
+// as it would have when shown, so that its picture has the view's size.
+void Widget::fitToShownTab(QWidget *view)
+{
+    for (QWidget *page = view; page; page = page->parentWidget()) {
+        if (page->parentWidget() != ui->tabWidget->currentWidget()->parentWidget())
+            continue;
+        if (page != ui->tabWidget->currentWidget()) {
+            page->setGeometry(ui->tabWidget->currentWidget()->geometry());
+            if (page->layout())
+                page->layout()->activate();
+        }
+        return;
+    }
+}
+
+// A picture export says nothing when it worked, as before; a file that could not be written is
+// no longer passed over in silence.
+void Widget::reportPictureSaved(bool saved)
+{
+    if (!saved)
+        QMessageBox::information(this, QString(), tr("The datas is exported failed."));
 }
 
 void Widget::on_actionImport_triggered()

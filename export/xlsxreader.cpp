@@ -1,6 +1,7 @@
 #include "export/xlsxreader.h"
 
 #include "export/exceldate.h"
+#include "export/localdatetimes.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -465,7 +466,7 @@ private:
         return true;
     }
 
-    bool cellValue(const QStringRef &type, int style, const QString &text, QVariant *value) const
+    bool cellValue(const QStringRef &type, int style, const QString &text, QVariant *value)
     {
         if (type.isEmpty() || type == QLatin1String("n")) {
             bool isNumber = false;
@@ -476,7 +477,7 @@ private:
                 ? m_styles.at(style)
                 : ExcelDate::FormatKind::Number;
             if (kind != ExcelDate::FormatKind::Number) {
-                const QDateTime time = ExcelDate::dateTime(number, m_dateSystem);
+                const QDateTime time = m_localTimes.dateTime(number, m_dateSystem);
                 if (time.isValid()) {
                     *value = time;
                     return true;
@@ -531,6 +532,7 @@ private:
 
     Package m_package;
     ExcelDate::DateSystem m_dateSystem = ExcelDate::DateSystem::From1900;
+    LocalDateTimes m_localTimes;
     QStringList m_strings;
     QVector<ExcelDate::FormatKind> m_styles;
     QVector<Cell> m_cells;
@@ -540,6 +542,7 @@ private:
 
 bool XlsxReader::readFirstSheet(const QString &fileName, QList<QVariantList> *rows)
 {
+    rows->clear();
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -548,6 +551,7 @@ bool XlsxReader::readFirstSheet(const QString &fileName, QList<QVariantList> *ro
 
 bool XlsxReader::readFirstSheetOf(const QByteArray &file, QList<QVariantList> *rows)
 {
+    rows->clear();
     QByteArray bytes(file);
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::ReadOnly))

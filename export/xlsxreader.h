@@ -23,7 +23,7 @@ constexpr qint64 MaxInflated = qint64(1) << 30;
 // QDateTime (both date systems), booleans as bool, error values as their text, empty cells as
 // null variants. False when the file is no readable workbook, is damaged, inflates past the
 // bounds, or spans a used range of over a million cells that holds values in fewer than one in
-// 64 of them.
+// 64 of them; `rows` is then empty.
 bool readFirstSheet(const QString &fileName, QList<QVariantList> *rows);
 
 // The same for the contents of a file.

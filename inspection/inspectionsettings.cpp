@@ -1,5 +1,7 @@
 #include "inspection/inspectionsettings.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
 #include <QPair>
 
@@ -103,4 +105,43 @@ bool InspectionSettings::operator==(const InspectionSettings &other) const
         && roughnessUm == other.roughnessUm && sspcLevel == other.sspcLevel
         && readingsPerSpot == other.readingsPerSpot && spotsPerArea == other.spotsPerArea
         && automaticClasses == other.automaticClasses;
+}
+
+QString InspectionSettings::toText() const
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("standard"), int(standard));
+    o.insert(QStringLiteral("nominalUm"), nominalUm);
+    o.insert(QStringLiteral("minimumUm"), minimumUm);
+    o.insert(QStringLiteral("maximumUm"), maximumUm);
+    o.insert(QStringLiteral("areaM2"), areaM2);
+    o.insert(QStringLiteral("roughnessUm"), roughnessUm);
+    o.insert(QStringLiteral("sspcLevel"), sspcLevel);
+    o.insert(QStringLiteral("readingsPerSpot"), readingsPerSpot);
+    o.insert(QStringLiteral("spotsPerArea"), spotsPerArea);
+    o.insert(QStringLiteral("automaticClasses"), automaticClasses);
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+InspectionSettings InspectionSettings::fromText(const QString &text)
+{
+    InspectionSettings s;
+    const QJsonObject o = QJsonDocument::fromJson(text.toUtf8()).object();
+    const int standard = o.value(QStringLiteral("standard")).toInt(None);
+    s.standard = standard >= None && standard <= ImoPspc ? Standard(standard) : None;
+    const auto number = [&o](const char *key, double fallback) {
+        const double v = o.value(QLatin1String(key)).toDouble(fallback);
+        return v >= 0.0 ? v : fallback;
+    };
+    s.nominalUm = number("nominalUm", s.nominalUm);
+    s.minimumUm = number("minimumUm", s.minimumUm);
+    s.maximumUm = number("maximumUm", s.maximumUm);
+    s.areaM2 = number("areaM2", s.areaM2);
+    s.roughnessUm = number("roughnessUm", s.roughnessUm);
+    s.sspcLevel = qBound(1, o.value(QStringLiteral("sspcLevel")).toInt(s.sspcLevel), 5);
+    s.readingsPerSpot
+        = qBound(1, o.value(QStringLiteral("readingsPerSpot")).toInt(s.readingsPerSpot), 100);
+    s.spotsPerArea = qBound(1, o.value(QStringLiteral("spotsPerArea")).toInt(s.spotsPerArea), 100);
+    s.automaticClasses = o.value(QStringLiteral("automaticClasses")).toBool();
+    return s;
 }

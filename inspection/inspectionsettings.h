@@ -42,6 +42,10 @@ public:
     static QString standardName(Standard standard);
     static double micrometresPerMil() { return 25.4; }
 
+    // A JSON object, for keeping in a job; what is missing or unreadable keeps its default.
+    QString toText() const;
+    static InspectionSettings fromText(const QString &text);
+
     bool operator==(const InspectionSettings &other) const;
     bool operator!=(const InspectionSettings &other) const { return !(*this == other); }
 };

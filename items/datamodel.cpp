@@ -2,6 +2,10 @@
 
 #include "device/dmmdata.h"
 #include "items/itemdata.h"
+#include "items/readingmarks.h"
+
+#include <QBrush>
+#include <QColor>
 
 namespace {
 enum Column { NumberColumn, TimeColumn, ValueColumn, UnitColumn, BasisColumn, ColumnCount };
@@ -29,6 +33,8 @@ QVariant DataModel::data(const QModelIndex &index, int role) const
         return QVariant();
     if (role == Qt::TextAlignmentRole)
         return CellAlignment;
+    if (m_marks && (role == Qt::ForegroundRole || role == Qt::ToolTipRole))
+        return mark(index.row(), role);
     if (role == DateTimeRole && index.column() == TimeColumn)
         return m_readings.at(index.row())->time();
     if (role != Qt::DisplayRole)
@@ -49,6 +55,34 @@ QVariant DataModel::data(const QModelIndex &index, int role) const
         return reading->basis();
     }
     return QVariant();
+}
+
+QVariant DataModel::mark(int row, int role) const
+{
+    const QString reason = m_marks->exclusionReason(row);
+    if (!reason.isEmpty()) {
+        if (role == Qt::ToolTipRole)
+            return tr("Excluded: %1").arg(reason);
+        return QBrush(QColor(Qt::gray));
+    }
+    if (!m_marks->isOutsideLimits(row))
+        return QVariant();
+    if (role == Qt::ToolTipRole)
+        return tr("Outside the limits");
+    return QBrush(QColor(Qt::red));
+}
+
+void DataModel::setMarks(const ReadingMarks *marks)
+{
+    m_marks = marks;
+    marksChanged();
+}
+
+void DataModel::marksChanged()
+{
+    if (!m_readings.isEmpty())
+        emit dataChanged(index(0, 0), index(m_readings.size() - 1, ColumnCount - 1),
+            {Qt::ForegroundRole, Qt::ToolTipRole});
 }
 
 QVariant DataModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -106,7 +140,10 @@ int DataModel::setReadings(const QList<DmmData *> &readings)
         return m_readings.size();
     const int first = m_readings.size();
     beginInsertRows(QModelIndex(), first, first + readings.size() - 1);
-    // Callers clear first; appending keeps the announced rows true even when they do not.
+    // Callers clear first; appending keeps the announced rows true even when they do not. A
+    // copy of its own with room for the live readings to come: a list shared with the item, or
+    // one just full, would be copied whole by the next appended reading.
+    m_readings.reserve(first + readings.size() + readings.size() / 4 + 1024);
     m_readings += readings;
     endInsertRows();
     return m_readings.size();

@@ -6,6 +6,7 @@
 
 class DmmData;
 class ItemData;
+class ReadingMarks;
 
 // The reading table of the active item: number, time, value, unit and basis. The readings belong
 // to the item; the model only points at them and must be cleared before they are deleted.
@@ -30,10 +31,18 @@ public:
     int appendReading(DmmData *reading);
     int setReadings(const QList<DmmData *> &readings);
     void clear();
+    // Marks rows (excluded readings greyed with their reason as tooltip, readings outside the
+    // limits in red) from `marks`, which the model does not own; null marks nothing.
+    void setMarks(const ReadingMarks *marks);
+    // The marks changed: every row is shown anew.
+    void marksChanged();
 
 private:
+    QVariant mark(int row, int role) const;
+
     QList<DmmData *> m_readings;
     ItemData *m_item = nullptr;
+    const ReadingMarks *m_marks = nullptr;
 };
 
 #endif // DATAMODEL_H

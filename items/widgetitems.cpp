@@ -8,6 +8,7 @@
 #include "device/dmmdata.h"
 #include "device/gaugeinterfaces.h"
 #include "device/gaugestatus.h"
+#include "inspection/iteminspection.h"
 #include "items/datamodel.h"
 #include "items/tvitemmodel.h"
 
@@ -97,6 +98,8 @@ void Widget::itemSetToActive(QModelIndex index)
     activeItem = item;
     activeItem->setUnit(ItemData::micrometre());
     dataModel->setItem(activeItem);
+    if (itemInspection)
+        itemInspection->setItem(activeItem);
 
     for (int row = 0; row < itemModel->rowCount(); ++row) {
         QStandardItem *group = itemModel->item(row);
@@ -114,12 +117,18 @@ QList<QAction *> Widget::itemActions(const QModelIndex &index) const
 {
     if (!index.isValid())
         return {};
+    QList<QAction *> actions;
     if (index.parent().isValid())
-        return {ui->actionItemSetToActive, ui->actionItemRename, ui->actionItemNew,
+        actions = {ui->actionItemSetToActive, ui->actionItemRename, ui->actionItemNew,
             ui->actionItemDelete};
-    if (index.row() == StoreRow)
-        return {ui->actionItemSetToActive, ui->actionItemDownload};
-    return {ui->actionItemNew};
+    else if (index.row() == StoreRow)
+        actions = {ui->actionItemSetToActive, ui->actionItemDownload};
+    else
+        return {ui->actionItemNew};
+    // Our own commands follow the item's own ones.
+    if (actionInspection)
+        actions.append(actionInspection);
+    return actions;
 }
 
 void Widget::slotCurrentRowChanged(QModelIndex current, QModelIndex)
@@ -267,4 +276,6 @@ void Widget::showStatistics()
     ui->lcdAvg->setText(QStringLiteral("Avg:") + statistics->avg);
     ui->lcdMin->setText(QStringLiteral("Min:") + statistics->min);
     ui->lcdMax->setText(QStringLiteral("Max:") + statistics->max);
+    if (itemInspection)
+        itemInspection->sync();
 }

@@ -5,7 +5,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 packages=(
     cmake ninja-build g++ pkg-config ccache clang-format
     qtbase5-dev libqt5serialport5-dev qt5-image-formats-plugins libqt5sql5-sqlite
-    umockdev libumockdev-dev libglib2.0-dev
+    umockdev libumockdev-dev libglib2.0-dev libudev-dev
     poppler-utils python3-xlrd python3-xlwt tzdata python3-openpyxl
     libxlsxwriter-dev libquazip5-dev
     clang libclang-rt-14-dev
@@ -42,12 +42,11 @@ configure_and_build() {
     cmake --build "$dir"
 }
 
-# The CMake options that give a build Debian's hardening flags, one a line.
+# The CMake options that give a build Debian's default hardening flags, one a line.
 debian_build_flags() {
     local cxxflags ldflags
-    cxxflags="$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CPPFLAGS)"
-    cxxflags+=" $(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS)"
-    ldflags="$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)"
+    cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+    ldflags="$(dpkg-buildflags --get LDFLAGS)"
     printf '%s\n' "-DCMAKE_CXX_FLAGS=$cxxflags" "-DCMAKE_EXE_LINKER_FLAGS=$ldflags" \
         "-DCMAKE_MODULE_LINKER_FLAGS=$ldflags" "-DCMAKE_SHARED_LINKER_FLAGS=$ldflags"
 }

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
 
@@ -51,6 +52,7 @@ private slots:
     void programAnswers_data();
     void programAnswers();
     void workbookArgumentImports();
+    void jobArgumentOpensTheJob();
 };
 
 void CommandLineTest::parse_data()
@@ -149,6 +151,26 @@ void CommandLineTest::workbookArgumentImports()
     auto *item = imported.data(ItemRole).value<ItemData *>();
     QVERIFY(item);
     QVERIFY(!item->readings().isEmpty());
+}
+
+void CommandLineTest::jobArgumentOpensTheJob()
+{
+    // A damaged job: the job's own refusal, not the workbook import's.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Girder 4.T3861JOB"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a job");
+    file.close();
+
+    Widget window;
+    QString message;
+    WindowTest::answerInTurn({WindowTest::messageBoxAnswer(QMessageBox::Ok, &message)});
+    window.openFile(path);
+    QVERIFY(!message.isEmpty());
+    QVERIFY2(!message.contains(QStringLiteral("imported")), qPrintable(message));
+    auto *tree = WindowTest::find<QTreeView>(&window, "tvItems");
+    QCOMPARE(tree->model()->rowCount(tree->model()->index(1, 0)), 1);
 }
 
 QTEST_MAIN(CommandLineTest)

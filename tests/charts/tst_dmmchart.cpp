@@ -296,9 +296,12 @@ void DMMChartTest::savePicture()
     const QString fileName = dir.filePath("chart.png");
     auto chart = makeChart(500, 300, tenValues);
     QVERIFY(chart->picture()->isNull());
-    QVERIFY(!chart->savePicture(fileName));
+    // Never painted: the picture is drawn for the file, as the widget then paints it.
+    QVERIFY(chart->savePicture(fileName));
+    const QImage unpainted = QImage(fileName).convertToFormat(QImage::Format_RGB32);
 
     const QImage shown = shot(*chart);
+    QCOMPARE(unpainted, shown);
     QVERIFY(chart->savePicture(fileName));
     QCOMPARE(QImage(fileName).convertToFormat(QImage::Format_RGB32), shown);
     QCOMPARE(chart->picture()->toImage().convertToFormat(QImage::Format_RGB32), shown);

@@ -303,9 +303,12 @@ void HistogramTest::savePicture()
     const QString fileName = dir.filePath("histogram.png");
     auto histogram = makeHistogram(401, 400, {100, 300});
     QVERIFY(histogram->picture()->isNull());
-    QVERIFY(!histogram->savePicture(fileName));
+    // Never painted: the picture is drawn for the file, as the widget then paints it.
+    QVERIFY(histogram->savePicture(fileName));
+    const QImage unpainted = QImage(fileName).convertToFormat(QImage::Format_RGB32);
 
     const QImage shown = shot(*histogram);
+    QCOMPARE(unpainted, shown);
     QVERIFY(histogram->savePicture(fileName));
     QCOMPARE(QImage(fileName).convertToFormat(QImage::Format_RGB32), shown);
     QCOMPARE(histogram->picture()->toImage().convertToFormat(QImage::Format_RGB32), shown);

@@ -201,9 +201,10 @@ void ExportCommandTest::tabVisit_data()
     QTest::addColumn<int>("current");
     QTest::addColumn<QList<int>>("changes");
 
-    QTest::newRow("from the table") << 0 << QList<int> {1, 2, 0};
-    QTest::newRow("from the histogram") << 1 << QList<int> {0, 1, 2, 1};
-    QTest::newRow("from the chart") << 2 << QList<int> {0, 1, 2};
+    QTest::newRow("from the table") << 0 << QList<int> {1, 2, 3, 0};
+    QTest::newRow("from the histogram") << 1 << QList<int> {0, 1, 2, 3, 1};
+    QTest::newRow("from the chart") << 2 << QList<int> {0, 1, 2, 3, 2};
+    QTest::newRow("from the inspection") << 3 << QList<int> {0, 1, 2, 3};
 }
 
 void ExportCommandTest::tabVisit()
@@ -212,7 +213,8 @@ void ExportCommandTest::tabVisit()
     QFETCH(QList<int>, changes);
 
     auto *tabs = find<QTabWidget>(m_window.data(), "tabWidget");
-    QCOMPARE(tabs->count(), 3);
+    // Table, Histogram, Chart, then Inspection.
+    QCOMPARE(tabs->count(), 4);
     tabs->setCurrentIndex(current);
     QList<int> seenChanges;
     connect(tabs, &QTabWidget::currentChanged, this,

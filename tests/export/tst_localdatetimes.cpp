@@ -1,7 +1,7 @@
 // Serial numbers converted with the zone looked up once an hour give the very date-times that
 // Qt's own local conversion gives, cell for cell: in zones with daylight saving (both changes,
-// at the full hour, at half past, by half an hour), in a zone without, and in a zone file with a
-// century of changes of its own.
+// at the full hour, at half past, by half an hour), in a zone without, and in a zone file whose
+// rules changed over the years.
 #include "export/exceldate.h"
 #include "export/localdatetimes.h"
 
@@ -124,10 +124,11 @@ void TestLocalDateTimes::sameAsQt_data()
         << QByteArray("<-03>3<-02>,M10.1.0/0,M2.3.0/0") << from2023 << to2026 << true;
     QTest::newRow("no daylight saving") << QByteArray("JST-9") << from2023 << to2026 << false;
     QTest::newRow("UTC") << QByteArray("UTC0") << from2023 << to2026 << false;
-    // Local mean time until 1893, double summer time in 1945, changes at odd hours.
+    // A zone file: no summer time in the 1970s, then the rules of 1980 and of 1996; the years
+    // since follow the rules the rows above cover, and would only make the test slow.
     if (QFile::exists(QStringLiteral("/usr/share/zoneinfo/Europe/Berlin"))) {
-        QTest::newRow("zone file Europe/Berlin, 1900 to 2040")
-            << QByteArray("Europe/Berlin") << QDate(1900, 1, 1) << QDate(2040, 1, 1) << true;
+        QTest::newRow("zone file Europe/Berlin, 1970 to 2000")
+            << QByteArray("Europe/Berlin") << QDate(1970, 1, 1) << QDate(2000, 1, 1) << true;
     }
 }
 

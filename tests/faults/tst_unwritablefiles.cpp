@@ -171,7 +171,8 @@ void UnwritableFilesTest::failedExport()
     });
     limit.reset();
 
-    QCOMPARE(message, picture ? QString() : ExportFailed);
+    // Pictures too say when their file cannot be written.
+    QCOMPARE(message, ExportFailed);
     if (failure == QLatin1String("folder in place of the file"))
         QVERIFY(QDir(target).isEmpty());
     else

@@ -21,8 +21,10 @@ using Step = std::function<void(Widget *)>;
 Q_DECLARE_METATYPE(Step)
 
 namespace {
-const QStringList childActions {
-    "actionItemSetToActive", "actionItemRename", "actionItemNew", "actionItemDelete"};
+// The specified entries, then ours.
+const QStringList childActions {"actionItemSetToActive", "actionItemRename", "actionItemNew",
+    "actionItemDelete", "actionInspection"};
+const QStringList storeActions {"actionItemSetToActive", "actionItemDownload", "actionInspection"};
 
 int tableRows(const Widget *window)
 {
@@ -462,7 +464,7 @@ void TestItemTree::actionsPerNode_data()
         tree(w)->setCurrentIndex(itemNode(w, 1));
     }) << childActions;
     QTest::newRow("Store Data") << Step([](Widget *w) { tree(w)->setCurrentIndex(storeNode(w)); })
-                                << QStringList {"actionItemSetToActive", "actionItemDownload"};
+                                << storeActions;
     QTest::newRow("Live Data") << Step([](Widget *w) { tree(w)->setCurrentIndex(liveNode(w)); })
                                << QStringList {"actionItemNew"};
 }
@@ -493,7 +495,7 @@ void TestItemTree::noCurrentNodeNoMenu()
     QCOMPARE(contextMenuActions(window, &shown), QStringList());
     QVERIFY(!shown);
     // The tool bar keeps the actions of the last current node.
-    QCOMPARE(toolBarActions(window), QStringList({"actionItemSetToActive", "actionItemDownload"}));
+    QCOMPARE(toolBarActions(window), storeActions);
 }
 
 void TestItemTree::stopStep_data()

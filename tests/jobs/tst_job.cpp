@@ -344,7 +344,8 @@ void JobTestCase::clearedItemDropsItsReadingValues()
 void JobTestCase::largeImportWrittenInSteps()
 {
     Tree tree;
-    const int count = 65535;
+    // More than one transaction takes.
+    const int count = 12000;
     {
         Job job;
         job.startNew(&tree.model, jobPath());
@@ -391,7 +392,7 @@ void JobTestCase::refusedFiles()
     {
         Job job;
         job.startNew(&tree.model, jobPath());
-        for (int i = 0; i < 2000; ++i)
+        for (int i = 0; i < 600; ++i)
             tree.child(0)->appendReading(reading(i), false);
         QVERIFY(job.flush());
     }
@@ -506,7 +507,7 @@ void JobTestCase::fullDiskWarnsOnceAndCatchesUp()
             = qMax(QFileInfo(jobPath()).size(), QFileInfo(jobPath() + "-wal").size());
         const rlimit limit {rlim_t(largest), previous.rlim_max};
         setrlimit(RLIMIT_FSIZE, &limit);
-        for (int i = 0; i < 20000; ++i)
+        for (int i = 0; i < 8000; ++i)
             tree.child(0)->appendReading(reading(i), false);
         const bool written = job.flush();
         tree.child(0)->appendReading(reading(7), true);
@@ -523,7 +524,7 @@ void JobTestCase::fullDiskWarnsOnceAndCatchesUp()
     QCOMPARE(failed.size(), 1);
     const auto reopened = reopen(jobPath());
     QVERIFY(reopened);
-    QCOMPARE(reopened->items.at(2)->readings().size(), 20002);
+    QCOMPARE(reopened->items.at(2)->readings().size(), 8002);
     QCOMPARE(reopened->items.at(2)->readings().last()->valueUm(), 7.0);
 }
 

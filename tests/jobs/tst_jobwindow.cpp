@@ -104,9 +104,10 @@ void JobWindowTest::jobMenuBetweenFileAndHelp()
     QStringList entries;
     for (QAction *action : menus.at(menus.size() - 2)->menu()->actions())
         entries << (action->isSeparator() ? QStringLiteral("|") : action->text());
+    // The job's own entries, then the report details of the inspection.
     QCOMPARE(entries,
-        QStringList(
-            {"New Job", "Open Job...", "Save Job As...", "Recent Jobs", "|", "Show Job Folder"}));
+        QStringList({"New Job", "Open Job...", "Save Job As...", "Recent Jobs", "|",
+            "Show Job Folder", "|", "Report Details\u2026"}));
 }
 
 void JobWindowTest::startAndCloseLeaveNothing()

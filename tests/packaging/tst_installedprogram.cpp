@@ -111,6 +111,9 @@ private:
 void InstalledProgramTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // What the programs started here keep per user (jobs, settings) stays in the test's folder.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("config"))));
     m_prefix = m_dir.filePath(QStringLiteral("prefix"));
     QVERIFY(!run(QStringLiteral(T3861_CMAKE), {"--install", T3861_BINARY_DIR, "--prefix", m_prefix})
                  .isNull());
@@ -165,7 +168,6 @@ void InstalledProgramTest::extractedProgramLoadsItsPlugin()
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(m_debRoot + QStringLiteral("/usr/bin/t3861"), QStringList());

@@ -7,14 +7,17 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QInputDialog>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
@@ -180,6 +183,40 @@ int main(int argc, char *argv[])
     shots.tab(QStringLiteral("histogram.png"), 1);
     shots.tab(QStringLiteral("chart.png"), 2);
     shots.tab(QStringLiteral("table.png"), 0);
+
+    // An inspection of Girder 2: the settings dialog, one reading excluded from the panel, the
+    // panel and the histogram with its limits.
+    whileOpen([&window] { action(window, "actionInspection")->trigger(); },
+        [&shots](QWidget *dialog) {
+            if (!dialog)
+                return;
+            dialog->findChild<QComboBox *>(QStringLiteral("inspectionStandard"))
+                ->setCurrentIndex(2);
+            dialog->findChild<QDoubleSpinBox *>(QStringLiteral("inspectionNominal"))->setValue(350);
+            dialog->findChild<QDoubleSpinBox *>(QStringLiteral("inspectionMaximum"))->setValue(700);
+            dialog->findChild<QDoubleSpinBox *>(QStringLiteral("inspectionArea"))->setValue(25);
+            dialog->findChild<QComboBox *>(QStringLiteral("inspectionRoughness"))
+                ->setCurrentIndex(2);
+            dialog->findChild<QAbstractButton *>(QStringLiteral("inspectionAutomaticClasses"))
+                ->setChecked(true);
+            settle();
+            shots.save(QStringLiteral("inspection-dialog.png"), framed(dialog));
+            qobject_cast<QDialog *>(dialog)->accept();
+        });
+    window.findChild<QSpinBox *>(QStringLiteral("inspectionExcludeNumber"))->setValue(7);
+    whileOpen(
+        [&window] {
+            window.findChild<QAbstractButton *>(QStringLiteral("inspectionExclude"))->click();
+        },
+        [](QWidget *dialog) {
+            if (auto *input = qobject_cast<QInputDialog *>(dialog)) {
+                input->setTextValue(QStringLiteral("Repeated spot reading"));
+                input->accept();
+            }
+        });
+    shots.tab(QStringLiteral("inspection.png"), 3);
+    shots.tab(QStringLiteral("inspection-histogram.png"), 1);
+    window.findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentIndex(0);
 
     // The item tree's context menu on the active item.
     auto *tree = window.findChild<QTreeView *>(QStringLiteral("tvItems"));

@@ -1,0 +1,61 @@
+#ifndef ITEMINSPECTION_H
+#define ITEMINSPECTION_H
+
+#include "inspection/inspectionevaluator.h"
+#include "inspection/inspectionpage.h"
+#include "items/readingmarks.h"
+
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QVector>
+
+class InspectionBook;
+class ItemData;
+
+// The inspection of the active item: its readings as the inspection sees them, judged anew as
+// readings arrive (only the new ones are read from the item) and whenever its settings or
+// exclusions change. Marks the reading table's rows.
+class ItemInspection final : public QObject, public ReadingMarks
+{
+    Q_OBJECT
+public:
+    explicit ItemInspection(InspectionBook *book, QObject *parent = nullptr);
+
+    void setItem(ItemData *item);
+    ItemData *item() const { return m_item; }
+    // Takes in what the item gained or lost since the last look.
+    void sync();
+
+    InspectionBook *book() const { return m_book; }
+    const InspectionSettings &settings() const { return m_settings; }
+    const InspectionResult &result() const { return m_result; }
+    const QMap<int, QString> &exclusions() const { return m_exclusions; }
+    InspectionEvaluator evaluator() const;
+    // The inspection page of the item's report.
+    InspectionPage reportPage() const;
+
+    QString exclusionReason(int row) const override;
+    bool isOutsideLimits(int row) const override;
+
+signals:
+    // The result changed (a reading, the settings, the exclusions or the item).
+    void changed();
+    // Exclusions or settings changed: the marks of every row may differ.
+    void marksChanged();
+
+private:
+    void reload();
+    void evaluate();
+    bool isMicrometre() const;
+
+    InspectionBook *m_book;
+    QPointer<ItemData> m_item;
+    QVector<InspectionReading> m_readings;
+    InspectionSettings m_settings;
+    QMap<int, QString> m_exclusions;
+    InspectionResult m_result;
+    bool m_micrometre = true;
+};
+
+#endif // ITEMINSPECTION_H
