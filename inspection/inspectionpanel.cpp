@@ -120,7 +120,8 @@ InspectionPanel::InspectionPanel(ItemInspection *inspection, QWidget *parent)
     commands->addWidget(m_include);
     commands->addStretch();
     excludedLayout->addLayout(commands);
-    m_excluded->setMaximumHeight(120);
+    // As high as the statistics beside it, whatever the list holds.
+    excludedBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
 
     // The criteria take the whole width: their figures and limits are what the inspector reads.
     auto *lower = new QHBoxLayout;
