@@ -11,18 +11,15 @@
 // times, insert a record of extreme counts, set a field to an extreme, drop a record, mutate one
 // record's data) and put it back into a well-formed compound file, with DIFAT sectors once it
 // needs them (or now and then without need): faults that take size become reachable.
-#include "device/dmmdata.h"
 #include "export/biffrecord.h"
 #include "export/compoundfile.h"
-#include "export/importrows.h"
 #include "export/xlsreader.h"
-#include "items/itemdata.h"
+#include "importedrows.h"
 #include "tests/fuzz/workbookshapes.h"
 
 #include <QtEndian>
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -182,20 +179,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray file(reinterpret_cast<const char *>(data), int(size));
     QList<QVariantList> rows;
-    if (!XlsReader::readFirstSheetOf(file, &rows)) {
-        if (!rows.isEmpty())
-            std::abort();
-        return 0;
-    }
-    // The used range is a rectangle.
-    for (const QVariantList &row : rows) {
-        if (row.size() != rows.first().size() || row.isEmpty())
-            std::abort();
-    }
-    ItemData item(QStringLiteral("Import1"), ItemData::ImportData);
-    ImportRows::appendReadings(&item, rows);
-    if (!item.readings().isEmpty())
-        item.setUnit(item.readings().last()->unit());
-    item.updateStatistics();
+    ImportedRows::convertRead(XlsReader::readFirstSheetOf(file, &rows), rows);
     return 0;
 }
