@@ -326,51 +326,38 @@ InspectionCriterion InspectionEvaluator::countCriterion(
 InspectionCriterion InspectionEvaluator::lowerCriterion(
     const Values &values, const QString &text, double lowUm, bool sampleComplete) const
 {
-    InspectionCriterion c;
-    c.text = text;
-    c.limit = QStringLiteral("\u2265 ") + thickness(lowUm);
-    int count = values.underRange;
-    for (double v : values.um)
-        count += below(v, lowUm) ? 1 : 0;
-    if (values.underRange > 0)
-        c.figure = QStringLiteral("-OL");
-    else if (!values.um.isEmpty())
-        c.figure = thickness(*std::min_element(values.um.cbegin(), values.um.cend()));
-    else
-        c.figure = none;
-    if (count > 0) {
-        c.verdict = InspectionCriterion::Fail;
-        c.note = tr("%1 of %2 readings below (%3)")
-                     .arg(count)
-                     .arg(values.total())
-                     .arg(percent(count, values.total()));
-    } else if (sampleComplete) {
-        c.verdict = InspectionCriterion::Pass;
-    }
-    return c;
+    return sideCriterion(values, text, lowUm, -1, sampleComplete);
 }
 
 InspectionCriterion InspectionEvaluator::upperCriterion(
     const Values &values, double highUm, bool sampleComplete) const
 {
+    return sideCriterion(values, tr("Every reading \u2264 maximum"), highUm, 1, sampleComplete);
+}
+
+InspectionCriterion InspectionEvaluator::sideCriterion(
+    const Values &values, const QString &text, double limitUm, int side, bool sampleComplete) const
+{
+    const bool lower = side < 0;
     InspectionCriterion c;
-    c.text = tr("Every reading \u2264 maximum");
-    c.limit = QStringLiteral("\u2264 ") + thickness(highUm);
-    int count = values.overRange;
+    c.text = text;
+    c.limit = (lower ? QStringLiteral("\u2265 ") : QStringLiteral("\u2264 ")) + thickness(limitUm);
+    const int outOfRange = lower ? values.underRange : values.overRange;
+    int count = outOfRange;
     for (double v : values.um)
-        count += above(v, highUm) ? 1 : 0;
-    if (values.overRange > 0)
-        c.figure = QStringLiteral("OL");
+        count += (lower ? below(v, limitUm) : above(v, limitUm)) ? 1 : 0;
+    if (outOfRange > 0)
+        c.figure = lower ? QStringLiteral("-OL") : QStringLiteral("OL");
     else if (!values.um.isEmpty())
-        c.figure = thickness(*std::max_element(values.um.cbegin(), values.um.cend()));
+        c.figure = thickness(lower ? *std::min_element(values.um.cbegin(), values.um.cend())
+                                   : *std::max_element(values.um.cbegin(), values.um.cend()));
     else
         c.figure = none;
     if (count > 0) {
         c.verdict = InspectionCriterion::Fail;
-        c.note = tr("%1 of %2 readings above (%3)")
-                     .arg(count)
-                     .arg(values.total())
-                     .arg(percent(count, values.total()));
+        const QString note
+            = lower ? tr("%1 of %2 readings below (%3)") : tr("%1 of %2 readings above (%3)");
+        c.note = note.arg(count).arg(values.total()).arg(percent(count, values.total()));
     } else if (sampleComplete) {
         c.verdict = InspectionCriterion::Pass;
     }

@@ -106,6 +106,18 @@ InspectionPage ItemInspection::reportPage() const
         m_book->reportDetails());
 }
 
+QList<QVariantList> ItemInspection::summaryRows() const
+{
+    if (!m_settings.isActive())
+        return {};
+    QList<QVariantList> rows {{}, {tr("Inspection"), evaluator().settingsSummary()},
+        {tr("Verdict"), tr("Criterion"), tr("Figure"), tr("Limit"), tr("Note")}};
+    for (const InspectionCriterion &c : m_result.criteria)
+        rows.append({InspectionResult::verdictName(c.verdict), c.text, c.figure, c.limit, c.note});
+    rows.append({tr("Overall verdict"), m_result.summary()});
+    return rows;
+}
+
 QString ItemInspection::exclusionReason(int row) const
 {
     const auto it = m_exclusions.constFind(row);
