@@ -3,7 +3,10 @@
 #include "app/windowstate.h"
 
 #include <QDockWidget>
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QRect>
+#include <QScreen>
 #include <QSet>
 #include <QStringList>
 #include <QToolBar>
@@ -220,11 +223,39 @@ private:
                 QString name;
                 quint8 shown = 0;
                 if (!m_reader.string(&name) || !unplaced.removeOne(name) || !m_reader.byte(&shown)
-                    || !m_reader.numbers(twoGeometryNumbers ? 4 : 3))
+                    || !m_reader.numbers(2))
+                    return false;
+                if (!twoGeometryNumbers) {
+                    if (!m_reader.numbers(1))
+                        return false;
+                    continue;
+                }
+                qint32 geometry0 = 0;
+                qint32 geometry1 = 0;
+                if (!m_reader.number(&geometry0) || !m_reader.number(&geometry1)
+                    || !floatingRectFits(quint32(geometry0), quint32(geometry1)))
                     return false;
             }
         }
         return true;
+    }
+
+    // A floating tool bar's rectangle, packed as Qt packs it: the lowest bit says floating, then
+    // x and the width in the first number, y and the height in the second, x and y offset by
+    // 0x7fff. Qt sizes the tool bar's window to it unchecked, so a rectangle larger than the
+    // screens asks for an image of gigabytes; one outside them puts the tool bar out of reach.
+    static bool floatingRectFits(quint32 geometry0, quint32 geometry1)
+    {
+        if (!(geometry0 & 1))
+            return true;
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        if (!screen)
+            return false;
+        const QRect rect(int((geometry0 >> 1) & 0xffff) - 0x7fff, int(geometry1 & 0xffff) - 0x7fff,
+            int((geometry0 >> 17) & 0xffff), int((geometry1 >> 16) & 0xffff));
+        const QRect screens = screen->availableVirtualGeometry();
+        return rect.width() <= screens.width() && rect.height() <= screens.height()
+            && rect.intersects(screens);
     }
 
     Reader m_reader;

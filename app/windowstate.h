@@ -11,8 +11,8 @@ class QMainWindow;
 namespace WindowState {
 
 // True when `state` reads whole as Qt reads it, every count fits the bytes that follow and the
-// layout it describes fits `window`: its own tool bars, each at most once, and no more nesting
-// than its dock widgets make.
+// layout it describes fits `window`: its own tool bars, each at most once, a floating one on the
+// screens and no larger than they are, and no more nesting than its dock widgets make.
 bool fits(const QByteArray &state, const QMainWindow *window, int version = 0);
 
 // Restores a state that fits; returns whether the window took it.

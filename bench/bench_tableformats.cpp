@@ -1,18 +1,26 @@
-// The .xlsx and CSV files of a reading table: writing and reading 65,535 rows (beside
-// python3-openpyxl doing the same in the same run) and 1,000,000 rows.
+// The .xlsx and CSV files of a reading table: writing and reading 65,535 rows (which
+// `scripts/bench --compare` sets beside python3-openpyxl on the same file) and 1,000,000 rows.
 #include "bench/benchsupport.h"
-#include "export/csvreader.h"
 #include "export/csvtablewriter.h"
 #include "export/readingtable.h"
-#include "export/xlsxreader.h"
+#include "export/tableimport.h"
 #include "export/xlsxtablewriter.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
+
+// A file format of the reading table: its suffix, its writer and the import's reading of it.
+struct TableFile
+{
+    const char *suffix;
+    TableFormat::Format format;
+    bool (*write)(const ReadingTable &table, const QString &fileName);
+};
+
+const TableFile Xlsx {"xlsx", TableFormat::Format::Xlsx, XlsxTableWriter::write};
+const TableFile Csv {"csv", TableFormat::Format::Csv, CsvTableWriter::save};
 
 ReadingTable tableOf(int rows)
 {
@@ -32,135 +40,67 @@ ReadingTable tableOf(int rows)
     return table;
 }
 
-void xlsxWrite(benchmark::State &state, int rows)
+QString benchmarkName(const char *what, const TableFile &file, int rows)
+{
+    return QStringLiteral("%1_%2/%3")
+        .arg(QLatin1String(file.suffix), QLatin1String(what))
+        .arg(rows);
+}
+
+void writeTable(benchmark::State &state, const TableFile &file, int rows)
 {
     const ReadingTable table = tableOf(rows);
     QTemporaryDir dir;
-    const QString fileName = dir.filePath(QStringLiteral("readings.xlsx"));
+    const QString fileName = dir.filePath(QStringLiteral("readings.") + file.suffix);
     for (auto _ : state) {
-        if (!XlsxTableWriter::write(table, fileName)) {
-            state.SkipWithError("the workbook was not written");
-            break;
-        }
-    }
-    state.counters["file_MB"] = QFileInfo(fileName).size() / 1e6;
-    Bench::reportPeakMemory(state);
-}
-
-void xlsxRead(benchmark::State &state, int rows)
-{
-    QTemporaryDir dir;
-    const QString fileName = dir.filePath(QStringLiteral("readings.xlsx"));
-    if (!XlsxTableWriter::write(tableOf(rows), fileName)) {
-        state.SkipWithError("the workbook was not written");
-        return;
-    }
-    for (auto _ : state) {
-        QList<QVariantList> read;
-        if (!XlsxReader::readFirstSheet(fileName, &read) || read.size() != rows + 1) {
-            state.SkipWithError("the workbook was not read back whole");
-            break;
-        }
-    }
-    Bench::reportPeakMemory(state);
-}
-
-// openpyxl's own figure for the same work, without the interpreter's start-up.
-bool openpyxl(benchmark::State &state, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("/usr/bin/python3"),
-        QStringList {QStringLiteral(T3861_SOURCE_DIR "/bench/openpyxl_table.py")} + arguments);
-    bool isNumber = false;
-    const double seconds = process.waitForFinished(600000) && process.exitCode() == 0
-        ? process.readAllStandardOutput().trimmed().toDouble(&isNumber)
-        : 0;
-    if (!isNumber) {
-        state.SkipWithError("openpyxl did not run (python3-openpyxl installed?)");
-        return false;
-    }
-    state.SetIterationTime(seconds);
-    return true;
-}
-
-void openpyxlWrite(benchmark::State &state, int rows)
-{
-    QTemporaryDir dir;
-    const QString fileName = dir.filePath(QStringLiteral("readings.xlsx"));
-    for (auto _ : state) {
-        if (!openpyxl(state, {QStringLiteral("write"), fileName, QString::number(rows)}))
-            break;
-    }
-}
-
-void openpyxlRead(benchmark::State &state, int rows)
-{
-    QTemporaryDir dir;
-    const QString fileName = dir.filePath(QStringLiteral("readings.xlsx"));
-    if (!XlsxTableWriter::write(tableOf(rows), fileName)) {
-        state.SkipWithError("the workbook was not written");
-        return;
-    }
-    for (auto _ : state) {
-        if (!openpyxl(state, {QStringLiteral("read"), fileName}))
-            break;
-    }
-}
-
-void csvWrite(benchmark::State &state, int rows)
-{
-    const ReadingTable table = tableOf(rows);
-    QTemporaryDir dir;
-    const QString fileName = dir.filePath(QStringLiteral("readings.csv"));
-    for (auto _ : state) {
-        if (!CsvTableWriter::save(table, fileName)) {
+        if (!file.write(table, fileName)) {
             state.SkipWithError("the file was not written");
             break;
         }
     }
     state.counters["file_MB"] = QFileInfo(fileName).size() / 1e6;
+    Bench::keepFile(benchmarkName("write", file, rows), fileName);
     Bench::reportPeakMemory(state);
 }
 
-// Reading the file and parsing it into rows of cell values.
-void csvRead(benchmark::State &state, int rows)
+// The import's reading of the file, up to the rows of cell values.
+void readTable(benchmark::State &state, const TableFile &file, int rows)
 {
     QTemporaryDir dir;
-    const QString fileName = dir.filePath(QStringLiteral("readings.csv"));
-    if (!CsvTableWriter::save(tableOf(rows), fileName)) {
+    const QString fileName = dir.filePath(QStringLiteral("readings.") + file.suffix);
+    if (!file.write(tableOf(rows), fileName)) {
         state.SkipWithError("the file was not written");
         return;
     }
     for (auto _ : state) {
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly)
-            || CsvReader::read(file.readAll()).rows.size() != rows + 1) {
+        const TableImport::Result read = TableImport::read(fileName, file.format);
+        if (!read.opened || read.rows.size() != rows + 1) {
             state.SkipWithError("the file was not read back whole");
             break;
         }
     }
+    Bench::keepFile(benchmarkName("read", file, rows), fileName);
     Bench::reportPeakMemory(state);
 }
 
-benchmark::internal::Benchmark *timed(benchmark::internal::Benchmark *benchmark, int repetitions)
+void timed(const char *name, void (*run)(benchmark::State &, const TableFile &, int),
+    const TableFile &file, int rows, int repetitions)
 {
-    return benchmark->Iterations(1)
+    benchmark::RegisterBenchmark(name, run, file, rows)
+        ->Iterations(1)
         ->Repetitions(repetitions)
         ->ReportAggregatesOnly()
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 }
 
 int registerAll()
 {
-    timed(benchmark::RegisterBenchmark("xlsx_write/65535", xlsxWrite, 65535), 5)->UseRealTime();
-    timed(benchmark::RegisterBenchmark("xlsx_read/65535", xlsxRead, 65535), 5)->UseRealTime();
-    timed(benchmark::RegisterBenchmark("openpyxl_write/65535", openpyxlWrite, 65535), 3)
-        ->UseManualTime();
-    timed(benchmark::RegisterBenchmark("openpyxl_read/65535", openpyxlRead, 65535), 3)
-        ->UseManualTime();
-    timed(benchmark::RegisterBenchmark("xlsx_write/1000000", xlsxWrite, 1000000), 3)->UseRealTime();
-    timed(benchmark::RegisterBenchmark("csv_write/1000000", csvWrite, 1000000), 3)->UseRealTime();
-    timed(benchmark::RegisterBenchmark("csv_read/1000000", csvRead, 1000000), 3)->UseRealTime();
+    timed("xlsx_write/65535", writeTable, Xlsx, 65535, 5);
+    timed("xlsx_read/65535", readTable, Xlsx, 65535, 5);
+    timed("xlsx_write/1000000", writeTable, Xlsx, 1000000, 3);
+    timed("csv_write/1000000", writeTable, Csv, 1000000, 3);
+    timed("csv_read/1000000", readTable, Csv, 1000000, 3);
     return 0;
 }
 [[maybe_unused]] const int registered = registerAll();

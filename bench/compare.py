@@ -4,10 +4,13 @@
 Each comparison runs one of our benchmarks (in a process of its own, as report.py does) with
 T3861_BENCH_FILES set, so that it leaves the file it wrote or read behind (Bench::keepFile),
 then a peer script of bench/peers on that file, and prints both medians and the ratio. The peers
-run under Debian's interpreter, for which python3-xlrd and python3-xlwt are installed.
+run under Debian's interpreter, for which python3-xlrd, python3-xlwt and python3-openpyxl are
+installed. Figures without a peer show our median against its budget alone, with the peak
+memory.
 
 To add a comparison, add a line to COMPARISONS: our benchmark, its file's suffix, the peer script
-and the ratio to reach (the peer's time over ours).
+(None for none), the ratio to reach (the peer's time over ours) and the budget in milliseconds
+(None for none).
 
 usage: compare.py <path of t3861bench> [regex of figures]
 """
@@ -20,13 +23,21 @@ import tempfile
 
 import report
 
-Comparison = collections.namedtuple("Comparison", "figure benchmark suffix peer peer_name goal")
+Comparison = collections.namedtuple("Comparison",
+                                    "figure benchmark suffix peer peer_name goal budget")
 
 COMPARISONS = [
     Comparison(".xls read, 65,535 rows with dates", "workbook_read/65535", "xls",
-               "xlrd_read.py", "python3-xlrd", 10),
+               "xlrd_read.py", "python3-xlrd", 10, None),
     Comparison(".xls write, 65,535 rows", "workbook_write/65535", "xls",
-               "xlwt_write.py", "python3-xlwt", 20),
+               "xlwt_write.py", "python3-xlwt", 20, None),
+    Comparison(".xlsx write, 65,535 rows", "xlsx_write/65535", "xlsx",
+               "openpyxl_write.py", "python3-openpyxl", 3, 300),
+    Comparison(".xlsx read, 65,535 rows with dates", "xlsx_read/65535", "xlsx",
+               "openpyxl_read.py", "python3-openpyxl", 3, 300),
+    Comparison(".xlsx write, 1,000,000 rows", "xlsx_write/1000000", "xlsx", None, "-", None, 4000),
+    Comparison("CSV write, 1,000,000 rows", "csv_write/1000000", "csv", None, "-", None, 1000),
+    Comparison("CSV read, 1,000,000 rows", "csv_read/1000000", "csv", None, "-", None, 1000),
 ]
 PEER_RUNS = 5
 PYTHON = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
@@ -59,22 +70,30 @@ def main():
             row = report.run(binary, names.get(comparison.benchmark, comparison.benchmark))
             path = os.path.join(folder, comparison.benchmark.replace("/", "_") + "." +
                                 comparison.suffix)
+            budget = "< %g" % comparison.budget if comparison.budget else "-"
+            goal = ">= %g" % comparison.goal if comparison.goal else "-"
             try:
                 if "error_message" in row:
                     raise RuntimeError(row["error_message"])
                 ours = row["real_time"]
-                theirs = peer_median(comparison, path)
+                theirs = peer_median(comparison, path) if comparison.peer else None
             except (RuntimeError, OSError, ValueError) as error:
                 failed = True
-                lines.append((comparison.figure, "-", comparison.peer_name, "-", "-",
-                              ">= %g" % comparison.goal, "ERROR: %s" % error))
+                lines.append((comparison.figure, "-", budget, "-", comparison.peer_name, "-", "-",
+                              goal, "ERROR: %s" % error))
                 continue
-            ratio = theirs / ours
-            lines.append((comparison.figure, "%.1f" % ours, comparison.peer_name,
-                          "%.0f" % theirs, "%.1f" % ratio, ">= %g" % comparison.goal,
-                          "ok" if ratio >= comparison.goal else "MISS"))
+            ok = comparison.budget is None or ours < comparison.budget
+            ratio = theirs / ours if theirs is not None else None
+            if ratio is not None:
+                ok = ok and ratio >= comparison.goal
+            lines.append((comparison.figure, "%.1f" % ours, budget,
+                          "%.0f" % row.get("peak_MB", 0), comparison.peer_name,
+                          "%.0f" % theirs if theirs is not None else "-",
+                          "%.1f" % ratio if ratio is not None else "-", goal,
+                          "ok" if ok else "MISS"))
 
-    header = ("figure", "ours ms", "peer", "peer ms", "peer / ours", "goal", "")
+    header = ("figure", "ours ms", "budget ms", "peak MB", "peer", "peer ms", "peer / ours",
+              "goal", "")
     widths = [max(len(str(line[i])) for line in [header] + lines) for i in range(len(header))]
     for line in [header, tuple("-" * w for w in widths)] + lines:
         print(" | ".join(str(cell).ljust(width) for cell, width in zip(line, widths)).rstrip())

@@ -19,7 +19,7 @@ BUDGETS = [
     (r"^refresh_item_views/", 100.0, ""),
     (r"^(workbook_(write|read)|import_command)/65535", 1000.0, ""),
     (r"^pdf_report/", 5000.0, ""),
-    (r"^xlsx_(write|read)/65535", 300.0, ">= 3x openpyxl"),
+    (r"^xlsx_(write|read)/65535", 300.0, ">= 3x openpyxl (--compare)"),
     (r"^xlsx_write/1000000", 4000.0, ""),
     (r"^csv_(write|read)/1000000", 1000.0, ""),
     (r"^startup", 500.0, "and <= 1.3x a bare window"),
@@ -41,12 +41,6 @@ NOTES = [
     ("bytes_per_reading", "{:.0f} bytes a reading"),
 ]
 
-
-# Ours beside openpyxl on the same table in the same run: (ours, openpyxl, least speed-up).
-RATIOS = [
-    ("xlsx_write/65535", "openpyxl_write/65535", 3.0),
-    ("xlsx_read/65535", "openpyxl_read/65535", 3.0),
-]
 
 
 def budget_of(name):
@@ -79,7 +73,6 @@ def main():
     names = subprocess.run([binary, "--benchmark_list_tests"], stdout=subprocess.PIPE,
                            stderr=subprocess.DEVNULL, text=True, check=True).stdout.split()
     lines = []
-    medians = {}
     failed = False
     for full_name in names:
         short = full_name.split("/iterations:")[0]
@@ -92,7 +85,6 @@ def main():
             lines.append((short, "-", "-", "ERROR", "-", row["error_message"]))
             continue
         ms = row["real_time"]  # every benchmark reports in milliseconds
-        medians[short] = ms
         budget, about = budget_of(short)
         verdict = "-"
         if budget is not None:
@@ -113,11 +105,6 @@ def main():
     widths = [max(len(str(line[i])) for line in [header] + lines) for i in range(len(header))]
     for line in [header, tuple("-" * w for w in widths)] + lines:
         print(" | ".join(str(cell).ljust(width) for cell, width in zip(line, widths)).rstrip())
-    for ours, theirs, least in RATIOS:
-        if ours in medians and theirs in medians and medians[ours] > 0:
-            ratio = medians[theirs] / medians[ours]
-            print("%s is %.1fx faster than %s (goal >= %gx): %s"
-                  % (ours, ratio, theirs, least, "ok" if ratio >= least else "MISS"))
     return 1 if failed else 0
 
 

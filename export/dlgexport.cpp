@@ -1,11 +1,12 @@
 #include "export/dlgexport.h"
 #include "ui_dlgexport.h"
 
-#include <QFileDialog>
+#include "export/filechoice.h"
 
 dlgExport::dlgExport(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::dlgExport)
+    , m_fileChoice(new FileChoice(this))
 {
     ui->setupUi(this);
     ui->rbTable->setChecked(true);
@@ -21,6 +22,11 @@ void dlgExport::setScenePicture(const QString &fileName)
 {
     m_scenePicture = fileName;
     ui->edtSceneName->setText(fileName);
+}
+
+void dlgExport::setFileChoice(FileChoice *fileChoice)
+{
+    m_fileChoice = fileChoice;
 }
 
 void dlgExport::on_rbTable_toggled(bool checked)
@@ -50,6 +56,6 @@ void dlgExport::on_rbPdf_toggled(bool checked)
 
 void dlgExport::on_btnScenePic_clicked()
 {
-    setScenePicture(QFileDialog::getOpenFileName(this, tr("Please select a scene picture."),
-        QString(), QStringLiteral("Images(*.png *.xpm *.jpg)")));
+    setScenePicture(m_fileChoice->openFileName(this, tr("Please select a scene picture."),
+        QStringLiteral("Images(*.png *.xpm *.jpg *.jpeg)")));
 }

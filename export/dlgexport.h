@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QString>
 
+class FileChoice;
+
 namespace Ui {
 class dlgExport;
 }
@@ -20,6 +22,9 @@ public:
     int exportType() const { return m_exportType; }
     QString scenePicture() const { return m_scenePicture; }
     void setScenePicture(const QString &fileName);
+    // The window's file dialogs, so that the scene picture's chooser starts where they do; the
+    // dialog has its own until then.
+    void setFileChoice(FileChoice *fileChoice);
 
 public slots:
     void on_rbTable_toggled(bool checked);
@@ -32,6 +37,7 @@ private:
     Ui::dlgExport *ui;
     int m_exportType = 0;
     QString m_scenePicture;
+    FileChoice *m_fileChoice;
 };
 
 #endif // DLGEXPORT_H

@@ -3,9 +3,9 @@
 
 #include <QDateTime>
 #include <QList>
-#include <QPair>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 
 class ItemData;
 
@@ -38,9 +38,9 @@ public:
     // Decimals the item shows its values with.
     int decimals = 1;
     QList<ReadingRow> rows;
-    // Label and value pairs of the summary sheet (numbers as numbers): the item, its statistics,
-    // and whatever the caller adds.
-    QList<QPair<QString, QVariant>> summary;
+    // Rows of the summary sheet, a cell a value (numbers as numbers): the item and its
+    // statistics as label and value, and whatever the caller adds.
+    QList<QVariantList> summary;
 };
 
 #endif // READINGTABLE_H

@@ -5,17 +5,29 @@
 #include "export/xlsxreader.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+namespace {
+// Opening a FIFO waits for a writer and a device may never end: only regular files are read.
+bool isRegularFile(const QString &fileName)
+{
+    return QFileInfo(fileName).isFile();
+}
+} // namespace
 
 TableFormat::Format TableImport::formatOf(const QString &fileName)
 {
     QFile file(fileName);
-    const QByteArray start = file.open(QIODevice::ReadOnly) ? file.read(8) : QByteArray();
+    const QByteArray start
+        = isRegularFile(fileName) && file.open(QIODevice::ReadOnly) ? file.read(8) : QByteArray();
     return TableFormat::ofFile(start, fileName);
 }
 
 TableImport::Result TableImport::read(const QString &fileName, TableFormat::Format format)
 {
     Result result;
+    if (!isRegularFile(fileName))
+        return result;
     switch (format) {
     case TableFormat::Format::Xls: {
         Workbook book;

@@ -21,9 +21,10 @@ struct Result
     int failedLine = 0;
 };
 
-// From the file's first bytes and its name.
+// From the file's first bytes and its name; from the name alone for what is no regular file.
 TableFormat::Format formatOf(const QString &fileName);
 
+// Not opened for what is no regular file (a FIFO, a device, a folder).
 Result read(const QString &fileName, TableFormat::Format format);
 
 } // namespace TableImport

@@ -41,6 +41,7 @@ void Widget::on_actionExport_triggered()
 {
     dlgExport dialog;
     dialog.setScenePicture(sceneFileName);
+    dialog.setFileChoice(fileChoice);
     const int result = dialog.exec();
     const WaitCursor waitCursor;
     if (result != QDialog::Accepted)

@@ -11,6 +11,7 @@
 #include "export/tablesheet.h"
 #include "export/workbook.h"
 #include "export/xlsxtablewriter.h"
+#include "inspection/iteminspection.h"
 #include "items/datamodel.h"
 #include "items/tvitemmodel.h"
 
@@ -55,7 +56,9 @@ void Widget::exportExcel()
                          .arg(locale.toString(XlsxTableWriter::MaxReadings),
                              locale.toString(readings));
         } else {
-            saved = XlsxTableWriter::write(ReadingTable::of(activeItem), fileName);
+            ReadingTable table = ReadingTable::of(activeItem);
+            table.summary += itemInspection->summaryRows();
+            saved = XlsxTableWriter::write(table, fileName);
         }
         break;
     case TableFormat::Format::Csv:

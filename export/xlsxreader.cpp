@@ -43,10 +43,10 @@ public:
         return m_open && m_zip.setCurrentFile(name, QuaZip::csInsensitive);
     }
 
-    // Runs `parse` over the XML of the entry; false when the entry is missing, breaks the
-    // bounds, is no well-formed XML, or `parse` says so. `parse` reads tokens with next().
-    template<typename Parse>
-    bool parse(const QString &name, Parse parse)
+    // Runs `handle` on every token of the entry's XML up to its end; false when the entry is
+    // missing, breaks the bounds, is no well-formed XML, or `handle` returns false.
+    template<typename Handle>
+    bool readPart(const QString &name, Handle handle)
     {
         if (!hasEntry(name))
             return false;
@@ -64,7 +64,17 @@ public:
         m_entryInflated = 0;
         m_failed = false;
         m_xml.clear();
-        const bool parsed = parse(*this) && !m_failed && !m_xml.hasError();
+        bool handled = true;
+        for (;;) {
+            const QXmlStreamReader::TokenType token = next();
+            if (token == QXmlStreamReader::EndDocument)
+                break;
+            if (token == QXmlStreamReader::Invalid || !handle(token)) {
+                handled = false;
+                break;
+            }
+        }
+        const bool parsed = handled && !m_failed && !m_xml.hasError();
         m_file = nullptr;
         file.close();
         return parsed;
@@ -83,36 +93,35 @@ public:
         }
     }
 
-    // Skips to the end of the current element; false when the document ends first.
-    bool skipElement()
-    {
-        int depth = 1;
-        while (depth > 0) {
-            const QXmlStreamReader::TokenType token = next();
-            if (token == QXmlStreamReader::StartElement)
-                ++depth;
-            else if (token == QXmlStreamReader::EndElement)
-                --depth;
-            else if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument)
-                return false;
-        }
-        return true;
-    }
+    // What a walk through an element does with a child element it comes to.
+    enum class Child { Enter, Done, Failed };
 
-    // The text of the current element and its descendants, up to its end.
-    bool readText(QString *text)
+    // Walks from the current start element to its end. `child` is called at every start element
+    // below it and either reads that element whole (Done) or lets the walk enter it; the text
+    // on the way goes to `text` when given. False when the document ends first.
+    template<typename OnChild>
+    bool walk(OnChild child, QString *text = nullptr)
     {
         int depth = 1;
         while (depth > 0) {
             switch (next()) {
             case QXmlStreamReader::StartElement:
-                ++depth;
+                switch (child()) {
+                case Child::Enter:
+                    ++depth;
+                    break;
+                case Child::Done:
+                    break;
+                case Child::Failed:
+                    return false;
+                }
                 break;
             case QXmlStreamReader::EndElement:
                 --depth;
                 break;
             case QXmlStreamReader::Characters:
-                text->append(m_xml.text());
+                if (text)
+                    text->append(m_xml.text());
                 break;
             case QXmlStreamReader::Invalid:
             case QXmlStreamReader::EndDocument:
@@ -122,6 +131,18 @@ public:
             }
         }
         return true;
+    }
+
+    // Skips to the end of the current element.
+    bool skipElement()
+    {
+        return walk([] { return Child::Enter; });
+    }
+
+    // The text of the current element and its descendants, up to its end.
+    bool readText(QString *text)
+    {
+        return walk([] { return Child::Enter; }, text);
     }
 
 private:
@@ -194,21 +215,15 @@ QHash<QString, Relationship> relationships(Package &package, const QString &part
         + QStringLiteral("_rels/") + part.mid(folder.isEmpty() ? 0 : folder.size() + 1)
         + QStringLiteral(".rels");
     QHash<QString, Relationship> result;
-    package.parse(name, [&](Package &p) {
-        for (;;) {
-            const QXmlStreamReader::TokenType token = p.next();
-            if (token == QXmlStreamReader::Invalid)
-                return false;
-            if (token == QXmlStreamReader::EndDocument)
-                return true;
-            if (token == QXmlStreamReader::StartElement
-                && p.xml().name() == QLatin1String("Relationship")) {
-                const QXmlStreamAttributes attributes = p.xml().attributes();
-                result.insert(attributes.value(QLatin1String("Id")).toString(),
-                    {attributes.value(QLatin1String("Type")).toString(),
-                        partPath(folder, attributes.value(QLatin1String("Target")).toString())});
-            }
+    package.readPart(name, [&](QXmlStreamReader::TokenType token) {
+        if (token == QXmlStreamReader::StartElement
+            && package.xml().name() == QLatin1String("Relationship")) {
+            const QXmlStreamAttributes attributes = package.xml().attributes();
+            result.insert(attributes.value(QLatin1String("Id")).toString(),
+                {attributes.value(QLatin1String("Type")).toString(),
+                    partPath(folder, attributes.value(QLatin1String("Target")).toString())});
         }
+        return true;
     });
     return result;
 }
@@ -285,137 +300,99 @@ private:
     bool readBook(
         const QString &book, const QHash<QString, Relationship> &relationships, QString *sheet)
     {
-        return m_package.parse(book, [&](Package &p) {
-            for (;;) {
-                const QXmlStreamReader::TokenType token = p.next();
-                if (token == QXmlStreamReader::Invalid)
-                    return false;
-                if (token == QXmlStreamReader::EndDocument)
-                    return !sheet->isEmpty();
-                if (token != QXmlStreamReader::StartElement)
-                    continue;
-                const QXmlStreamAttributes attributes = p.xml().attributes();
-                if (p.xml().name() == QLatin1String("workbookPr")) {
-                    const QStringRef from1904 = attributes.value(QLatin1String("date1904"));
-                    m_dateSystem
-                        = from1904 == QLatin1String("1") || from1904 == QLatin1String("true")
-                        ? ExcelDate::DateSystem::From1904
-                        : ExcelDate::DateSystem::From1900;
-                } else if (p.xml().name() == QLatin1String("sheet") && sheet->isEmpty()) {
-                    const QStringRef state = attributes.value(QLatin1String("state"));
-                    const Relationship relationship = relationships.value(
-                        attributes.value(RelationshipsNamespace, QLatin1String("id")).toString());
-                    if (state != QLatin1String("hidden") && state != QLatin1String("veryHidden")
-                        && typeIs(relationship, "worksheet"))
-                        *sheet = relationship.target;
-                }
+        QXmlStreamReader &xml = m_package.xml();
+        const bool read = m_package.readPart(book, [&](QXmlStreamReader::TokenType token) {
+            if (token != QXmlStreamReader::StartElement)
+                return true;
+            const QXmlStreamAttributes attributes = xml.attributes();
+            if (xml.name() == QLatin1String("workbookPr")) {
+                const QStringRef from1904 = attributes.value(QLatin1String("date1904"));
+                m_dateSystem = from1904 == QLatin1String("1") || from1904 == QLatin1String("true")
+                    ? ExcelDate::DateSystem::From1904
+                    : ExcelDate::DateSystem::From1900;
+            } else if (xml.name() == QLatin1String("sheet") && sheet->isEmpty()) {
+                const QStringRef state = attributes.value(QLatin1String("state"));
+                const Relationship relationship = relationships.value(
+                    attributes.value(RelationshipsNamespace, QLatin1String("id")).toString());
+                if (state != QLatin1String("hidden") && state != QLatin1String("veryHidden")
+                    && typeIs(relationship, "worksheet"))
+                    *sheet = relationship.target;
             }
+            return true;
         });
+        return read && !sheet->isEmpty();
     }
 
     bool readStrings(const QString &part)
     {
-        return m_package.parse(part, [&](Package &p) {
-            for (;;) {
-                const QXmlStreamReader::TokenType token = p.next();
-                if (token == QXmlStreamReader::Invalid)
-                    return false;
-                if (token == QXmlStreamReader::EndDocument)
-                    return true;
-                if (token == QXmlStreamReader::StartElement
-                    && p.xml().name() == QLatin1String("si")) {
-                    QString text;
-                    if (!readRichText(p, &text))
-                        return false;
-                    m_strings.append(text);
-                }
-            }
+        return m_package.readPart(part, [&](QXmlStreamReader::TokenType token) {
+            if (token != QXmlStreamReader::StartElement
+                || m_package.xml().name() != QLatin1String("si"))
+                return true;
+            QString text;
+            if (!readRichText(m_package, &text))
+                return false;
+            m_strings.append(text);
+            return true;
         });
     }
 
     // The text runs of an <si> or <is> element, leaving out the phonetic guide (<rPh>).
     static bool readRichText(Package &p, QString *text)
     {
-        int depth = 1;
-        while (depth > 0) {
-            const QXmlStreamReader::TokenType token = p.next();
-            if (token == QXmlStreamReader::StartElement) {
-                if (p.xml().name() == QLatin1String("rPh")) {
-                    if (!p.skipElement())
-                        return false;
-                } else if (p.xml().name() == QLatin1String("t")) {
-                    if (!p.readText(text))
-                        return false;
-                } else {
-                    ++depth;
-                }
-            } else if (token == QXmlStreamReader::EndElement) {
-                --depth;
-            } else if (token == QXmlStreamReader::Invalid
-                || token == QXmlStreamReader::EndDocument) {
-                return false;
-            }
-        }
-        return true;
+        return p.walk([&] {
+            if (p.xml().name() == QLatin1String("rPh"))
+                return p.skipElement() ? Package::Child::Done : Package::Child::Failed;
+            if (p.xml().name() == QLatin1String("t"))
+                return p.readText(text) ? Package::Child::Done : Package::Child::Failed;
+            return Package::Child::Enter;
+        });
     }
 
     bool readStyles(const QString &part)
     {
         QHash<int, ExcelDate::FormatKind> formats;
-        return m_package.parse(part, [&](Package &p) {
-            bool inCellFormats = false;
-            for (;;) {
-                const QXmlStreamReader::TokenType token = p.next();
-                if (token == QXmlStreamReader::Invalid)
-                    return false;
-                if (token == QXmlStreamReader::EndDocument)
-                    return true;
-                if (token == QXmlStreamReader::EndElement
-                    && p.xml().name() == QLatin1String("cellXfs"))
-                    inCellFormats = false;
-                if (token != QXmlStreamReader::StartElement)
-                    continue;
-                const QXmlStreamAttributes attributes = p.xml().attributes();
-                const QStringRef name = p.xml().name();
-                if (name == QLatin1String("numFmt")) {
-                    formats.insert(attributes.value(QLatin1String("numFmtId")).toInt(),
-                        ExcelDate::formatKind(attributes.value(QLatin1String("formatCode"))));
-                } else if (name == QLatin1String("cellXfs")) {
-                    inCellFormats = true;
-                } else if (name == QLatin1String("xf") && inCellFormats) {
-                    const int id = attributes.value(QLatin1String("numFmtId")).toInt();
-                    m_styles.append(formats.value(id, ExcelDate::builtInFormatKind(id)));
-                }
+        bool inCellFormats = false;
+        QXmlStreamReader &xml = m_package.xml();
+        return m_package.readPart(part, [&](QXmlStreamReader::TokenType token) {
+            if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("cellXfs"))
+                inCellFormats = false;
+            if (token != QXmlStreamReader::StartElement)
+                return true;
+            const QXmlStreamAttributes attributes = xml.attributes();
+            const QStringRef name = xml.name();
+            if (name == QLatin1String("numFmt")) {
+                formats.insert(attributes.value(QLatin1String("numFmtId")).toInt(),
+                    ExcelDate::formatKind(attributes.value(QLatin1String("formatCode"))));
+            } else if (name == QLatin1String("cellXfs")) {
+                inCellFormats = true;
+            } else if (name == QLatin1String("xf") && inCellFormats) {
+                const int id = attributes.value(QLatin1String("numFmtId")).toInt();
+                m_styles.append(formats.value(id, ExcelDate::builtInFormatKind(id)));
             }
+            return true;
         });
     }
 
     bool readSheet(const QString &part)
     {
-        return m_package.parse(part, [&](Package &p) {
-            int row = -1;
-            for (;;) {
-                const QXmlStreamReader::TokenType token = p.next();
-                if (token == QXmlStreamReader::Invalid)
+        int row = -1;
+        QXmlStreamReader &xml = m_package.xml();
+        return m_package.readPart(part, [&](QXmlStreamReader::TokenType token) {
+            if (token != QXmlStreamReader::StartElement)
+                return true;
+            const QStringRef name = xml.name();
+            if (name == QLatin1String("row")) {
+                bool numbered = false;
+                const int number = xml.attributes().value(QLatin1String("r")).toInt(&numbered);
+                row = numbered ? number - 1 : row + 1;
+                if (row < 0 || row >= MaxSheetRows)
                     return false;
-                if (token == QXmlStreamReader::EndDocument)
-                    return true;
-                if (token != QXmlStreamReader::StartElement)
-                    continue;
-                const QStringRef name = p.xml().name();
-                if (name == QLatin1String("row")) {
-                    bool numbered = false;
-                    const int number
-                        = p.xml().attributes().value(QLatin1String("r")).toInt(&numbered);
-                    row = numbered ? number - 1 : row + 1;
-                    if (row < 0 || row >= MaxSheetRows)
-                        return false;
-                    m_column = -1;
-                } else if (name == QLatin1String("c")) {
-                    if (row < 0 || !readCell(p, row))
-                        return false;
-                }
+                m_column = -1;
+            } else if (name == QLatin1String("c")) {
+                return row >= 0 && readCell(m_package, row);
             }
+            return true;
         });
     }
 
@@ -435,28 +412,21 @@ private:
 
         QString text;
         bool hasValue = false;
-        int depth = 1;
-        while (depth > 0) {
-            const QXmlStreamReader::TokenType token = p.next();
-            if (token == QXmlStreamReader::StartElement) {
-                if (p.xml().name() == QLatin1String("v")) {
-                    hasValue = true;
-                    if (!p.readText(&text))
-                        return false;
-                } else if (p.xml().name() == QLatin1String("is")) {
-                    hasValue = true;
-                    if (!readRichText(p, &text))
-                        return false;
-                } else if (!p.skipElement()) {
-                    return false;
-                }
-            } else if (token == QXmlStreamReader::EndElement) {
-                --depth;
-            } else if (token == QXmlStreamReader::Invalid
-                || token == QXmlStreamReader::EndDocument) {
-                return false;
+        const bool walked = p.walk([&] {
+            bool read = false;
+            if (p.xml().name() == QLatin1String("v")) {
+                hasValue = true;
+                read = p.readText(&text);
+            } else if (p.xml().name() == QLatin1String("is")) {
+                hasValue = true;
+                read = readRichText(p, &text);
+            } else {
+                read = p.skipElement();
             }
-        }
+            return read ? Package::Child::Done : Package::Child::Failed;
+        });
+        if (!walked)
+            return false;
         if (!hasValue)
             return true;
         QVariant value;

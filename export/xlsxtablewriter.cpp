@@ -127,18 +127,24 @@ bool writeReadings(lxw_workbook *book, const ReadingTable &table)
 bool writeSummary(lxw_workbook *book, const ReadingTable &table)
 {
     lxw_worksheet *sheet = workbook_add_worksheet(book, "Summary");
-    if (!sheet || worksheet_set_column(sheet, 0, 0, 14, nullptr) != LXW_NO_ERROR
-        || worksheet_set_column(sheet, 1, 1, 24, nullptr) != LXW_NO_ERROR)
+    if (!sheet)
         return false;
-    for (int row = 0; row < table.summary.size(); ++row) {
-        const QPair<QString, QVariant> &line = table.summary.at(row);
-        const bool isNumber
-            = line.second.type() == QVariant::Double || line.second.type() == QVariant::Int;
-        if (!writeText(sheet, row, 0, line.first)
-            || !(isNumber ? worksheet_write_number(sheet, row, 1, line.second.toDouble(), nullptr)
-                        == LXW_NO_ERROR
-                          : writeText(sheet, row, 1, line.second.toString())))
+    // Labels, then the values or an inspection's criteria, figures, limits and notes.
+    const double widths[] = {14, 40, 14, 14, 30};
+    for (int column = 0; column < 5; ++column) {
+        if (worksheet_set_column(sheet, column, column, widths[column], nullptr) != LXW_NO_ERROR)
             return false;
+    }
+    for (int row = 0; row < table.summary.size(); ++row) {
+        const QVariantList &cells = table.summary.at(row);
+        for (int column = 0; column < cells.size(); ++column) {
+            const QVariant &cell = cells.at(column);
+            const bool isNumber = cell.type() == QVariant::Double || cell.type() == QVariant::Int;
+            if (!(isNumber ? worksheet_write_number(sheet, row, column, cell.toDouble(), nullptr)
+                            == LXW_NO_ERROR
+                           : writeText(sheet, row, column, cell.toString())))
+                return false;
+        }
     }
     return true;
 }

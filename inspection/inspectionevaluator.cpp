@@ -318,47 +318,36 @@ InspectionCriterion InspectionEvaluator::countCriterion(
 InspectionCriterion InspectionEvaluator::lowerCriterion(
     const InspectionTally &values, const QString &text, double lowUm, bool sampleComplete) const
 {
-    InspectionCriterion c;
-    c.text = text;
-    c.limit = QStringLiteral("\u2265 ") + thickness(lowUm);
-    const int count = values.underRange() + values.countBelow(lowUm);
-    if (values.underRange() > 0)
-        c.figure = QStringLiteral("-OL");
-    else if (!values.values().isEmpty())
-        c.figure = thickness(values.minimum());
-    else
-        c.figure = none;
-    if (count > 0) {
-        c.verdict = InspectionCriterion::Fail;
-        c.note = tr("%1 of %2 readings below (%3)")
-                     .arg(count)
-                     .arg(values.total())
-                     .arg(percent(count, values.total()));
-    } else if (sampleComplete) {
-        c.verdict = InspectionCriterion::Pass;
-    }
-    return c;
+    return sideCriterion(values, text, lowUm, -1, sampleComplete);
 }
 
 InspectionCriterion InspectionEvaluator::upperCriterion(
     const InspectionTally &values, double highUm, bool sampleComplete) const
 {
+    return sideCriterion(values, tr("Every reading \u2264 maximum"), highUm, 1, sampleComplete);
+}
+
+InspectionCriterion InspectionEvaluator::sideCriterion(const InspectionTally &values,
+    const QString &text, double limitUm, int side, bool sampleComplete) const
+{
+    const bool lower = side < 0;
     InspectionCriterion c;
-    c.text = tr("Every reading \u2264 maximum");
-    c.limit = QStringLiteral("\u2264 ") + thickness(highUm);
-    const int count = values.overRange() + values.countAbove(highUm);
-    if (values.overRange() > 0)
-        c.figure = QStringLiteral("OL");
+    c.text = text;
+    c.limit = (lower ? QStringLiteral("\u2265 ") : QStringLiteral("\u2264 ")) + thickness(limitUm);
+    const int outOfRange = lower ? values.underRange() : values.overRange();
+    const int count
+        = outOfRange + (lower ? values.countBelow(limitUm) : values.countAbove(limitUm));
+    if (outOfRange > 0)
+        c.figure = lower ? QStringLiteral("-OL") : QStringLiteral("OL");
     else if (!values.values().isEmpty())
-        c.figure = thickness(values.maximum());
+        c.figure = thickness(lower ? values.minimum() : values.maximum());
     else
         c.figure = none;
     if (count > 0) {
         c.verdict = InspectionCriterion::Fail;
-        c.note = tr("%1 of %2 readings above (%3)")
-                     .arg(count)
-                     .arg(values.total())
-                     .arg(percent(count, values.total()));
+        const QString note
+            = lower ? tr("%1 of %2 readings below (%3)") : tr("%1 of %2 readings above (%3)");
+        c.note = note.arg(count).arg(values.total()).arg(percent(count, values.total()));
     } else if (sampleComplete) {
         c.verdict = InspectionCriterion::Pass;
     }

@@ -51,6 +51,10 @@ private:
         double lowUm, bool sampleComplete) const;
     InspectionCriterion upperCriterion(
         const InspectionTally &values, double highUm, bool sampleComplete) const;
+    // Every reading on its side of the limit: a reading below it (side -1, with the under-range
+    // ones) or above it (side 1, with the over-range ones) fails the criterion.
+    InspectionCriterion sideCriterion(const InspectionTally &values, const QString &text,
+        double limitUm, int side, bool sampleComplete) const;
     QString area() const;
     QString number(double um) const;
     QString span(double lowUm, double highUm) const;

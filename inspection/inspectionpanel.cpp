@@ -93,17 +93,20 @@ InspectionPanel::InspectionPanel(ItemInspection *inspection, QWidget *parent)
     m_number->setObjectName(QStringLiteral("inspectionExcludeNumber"));
     m_exclude->setObjectName(QStringLiteral("inspectionExclude"));
     m_include->setObjectName(QStringLiteral("inspectionInclude"));
+    // The criterion, its figure and its limit always show whole; a long note is cut at the
+    // panel's edge and shows whole as a tooltip.
     m_criteria->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_criteria->header()->setSectionResizeMode(3, QHeaderView::Stretch);
+    // Asks for the height of its rows only, so that the panel fits the window's default size
+    // without scrolling.
+    m_criteria->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    m_criteria->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_statistics->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_excluded->header()->setStretchLastSection(true);
 
     auto *top = new QHBoxLayout;
     top->addWidget(m_summary, 1);
     top->addWidget(m_settings);
-
-    auto *figures = new QHBoxLayout;
-    figures->addWidget(m_criteria, 3);
-    figures->addWidget(m_statistics, 2);
 
     auto *excludedBox = new QGroupBox(tr("Excluded readings"));
     auto *excludedLayout = new QHBoxLayout(excludedBox);
@@ -117,13 +120,19 @@ InspectionPanel::InspectionPanel(ItemInspection *inspection, QWidget *parent)
     commands->addWidget(m_include);
     commands->addStretch();
     excludedLayout->addLayout(commands);
-    m_excluded->setMaximumHeight(120);
+    // As high as the statistics beside it, whatever the list holds.
+    excludedBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+
+    // The criteria take the whole width: their figures and limits are what the inspector reads.
+    auto *lower = new QHBoxLayout;
+    lower->addWidget(m_statistics, 2);
+    lower->addWidget(excludedBox, 3);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_verdict);
-    layout->addLayout(figures, 1);
-    layout->addWidget(excludedBox);
+    layout->addWidget(m_criteria, 1);
+    layout->addLayout(lower);
 
     connect(m_settings, &QPushButton::clicked, this, &InspectionPanel::settingsRequested);
     connect(m_exclude, &QPushButton::clicked, this, &InspectionPanel::excludeNumbered);
@@ -188,6 +197,7 @@ void InspectionPanel::refresh()
         row->setText(1, c.figure);
         row->setText(2, c.limit);
         row->setText(3, c.note);
+        row->setToolTip(3, c.note);
     }
 
     const auto lines = evaluator.statisticsTexts(result.statistics);

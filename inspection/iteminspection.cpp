@@ -130,6 +130,19 @@ InspectionPage ItemInspection::reportPage() const
         m_book->reportDetails());
 }
 
+QList<QVariantList> ItemInspection::summaryRows() const
+{
+    if (!m_settings.isActive())
+        return {};
+    QList<QVariantList> rows {{}, {tr("Inspection"), evaluator().settingsSummary()},
+        {tr("Verdict"), tr("Criterion"), tr("Figure"), tr("Limit"), tr("Note")}};
+    const InspectionResult &judged = result();
+    for (const InspectionCriterion &c : judged.criteria)
+        rows.append({InspectionResult::verdictName(c.verdict), c.text, c.figure, c.limit, c.note});
+    rows.append({tr("Overall verdict"), judged.summary()});
+    return rows;
+}
+
 QString ItemInspection::exclusionReason(int row) const
 {
     const auto it = m_exclusions.constFind(row);

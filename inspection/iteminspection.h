@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QVariantList>
 #include <QVector>
 
 class DmmData;
@@ -39,6 +40,10 @@ public:
     InspectionEvaluator evaluator() const;
     // The inspection page of the item's report.
     InspectionPage reportPage() const;
+    // The rows the inspection adds to a workbook's summary sheet after a blank one: the
+    // settings, a row per criterion (verdict, criterion, figure, limit, note) and the overall
+    // verdict; none without an inspection.
+    QList<QVariantList> summaryRows() const;
 
     QString exclusionReason(int row) const override;
     bool isOutsideLimits(int row) const override;

@@ -8,6 +8,7 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QMainWindow>
+#include <QScreen>
 #include <QTest>
 #include <QToolBar>
 #include <functional>
@@ -61,6 +62,24 @@ QByteArray state(
 void writeToolBar(QDataStream &s, const QString &name)
 {
     s << name << quint8(1) << qint32(0) << qint32(-1) << quint32(0) << quint32(0);
+}
+
+// The main tool bar alone in a line on the left, floating at `rect`, packed as Qt packs it: x and
+// y offset by 0x7fff, x and the width shifted up a bit, the lowest bit saying floating.
+void writeFloatingToolBar(QDataStream &s, const QRect &rect)
+{
+    const quint32 geometry0
+        = ((quint32(rect.width() & 0xffff) << 16) | quint32((rect.x() + 0x7fff) & 0xffff)) << 1 | 1;
+    const quint32 geometry1
+        = (quint32(rect.height() & 0xffff) << 16) | quint32((rect.y() + 0x7fff) & 0xffff);
+    s << quint8(0xfc) << qint32(1) << qint32(0) << qint32(1);
+    s << QStringLiteral("mainToolBar") << quint8(1) << qint32(0) << qint32(-1) << geometry0
+      << geometry1;
+}
+
+QRect screens()
+{
+    return QGuiApplication::primaryScreen()->availableVirtualGeometry();
 }
 
 // The tool-bar section: lines, each in an area with the tool bars named.
@@ -138,6 +157,7 @@ private slots:
     void refusesStatesThatDoNotFit_data();
     void refusesStatesThatDoNotFit();
     void refusesEveryCutOfASavedState();
+    void takesAFloatingToolBarOnTheScreens();
 };
 
 void WindowStateTest::acceptsWhatQtSaves_data()
@@ -337,6 +357,24 @@ void WindowStateTest::refusesStatesThatDoNotFit_data()
     QTest::newRow("another version marker") << toolBarState(toolBarLeft, 0xfe);
     QTest::newRow("another version") << toolBarState(toolBarLeft, 0xff, 3);
     QTest::newRow("only half the header") << QByteArray::fromHex("000000ff");
+    // Found by fuzz_settings: Qt sized the tool bar's window to it and asked for a 25 GB image.
+    QTest::newRow("a floating tool bar 2,389 pixels tall at -32,764, -27,114")
+        << QByteArray::fromHex("000000ff00000000fd0000000000000243000001c0000000040000000400000008"
+                               "00000008fc00000001000000000000000100000016006d00610069006e0054006f"
+                               "006f006c0042006100720300000000ffffffff0000000709551615");
+    const QRect on = screens();
+    QTest::newRow("a floating tool bar a pixel taller than the screens")
+        << toolBarState([&](QDataStream &s) {
+               writeFloatingToolBar(s, QRect(on.x(), on.y(), 40, on.height() + 1));
+           });
+    QTest::newRow("a floating tool bar a pixel wider than the screens")
+        << toolBarState([&](QDataStream &s) {
+               writeFloatingToolBar(s, QRect(on.x(), on.y(), on.width() + 1, 40));
+           });
+    QTest::newRow("a floating tool bar right of the screens") << toolBarState(
+        [&](QDataStream &s) { writeFloatingToolBar(s, QRect(on.right() + 1, on.y(), 40, 200)); });
+    QTest::newRow("a floating tool bar above the screens") << toolBarState(
+        [&](QDataStream &s) { writeFloatingToolBar(s, QRect(on.x(), on.y() - 200, 40, 200)); });
 }
 
 void WindowStateTest::refusesStatesThatDoNotFit()
@@ -364,6 +402,27 @@ void WindowStateTest::refusesEveryCutOfASavedState()
     for (int size = 0; size < whole.size(); ++size)
         QVERIFY2(
             !WindowState::fits(whole.left(size), window.get()), qPrintable(QString::number(size)));
+}
+
+// The user may drag the tool bar out of the window, also partly off the screen: Qt saves it
+// floating, and the check lets it through as long as it touches the screens.
+void WindowStateTest::takesAFloatingToolBarOnTheScreens()
+{
+    const QRect on = screens();
+    const QRect place(on.x() + 100, on.y() + 80, 40, 200);
+    const QRect partlyOff(on.right() - 20, on.bottom() - 20, 40, 200);
+    for (const QRect &rect : {place, partlyOff}) {
+        const auto window = newWindow(1);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const QByteArray bytes
+            = toolBarState([&](QDataStream &s) { writeFloatingToolBar(s, rect); });
+        QVERIFY(WindowState::restore(window.get(), bytes));
+        QVERIFY(toolBar(*window)->isFloating());
+        QCOMPARE(toolBar(*window)->geometry().topLeft(), rect.topLeft());
+        // What Qt saves of it passes again.
+        QVERIFY(WindowState::fits(window->saveState(), window.get()));
+    }
 }
 
 QTEST_MAIN(WindowStateTest)

@@ -1,7 +1,7 @@
 #ifndef SHEETDUMP_H
 #define SHEETDUMP_H
 
-// The first worksheet of an .xls file as an independent reader, python3-xlrd, sees it.
+// Workbooks as independent readers see them: python3-xlrd (.xls) and python3-openpyxl (.xlsx).
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -39,6 +39,23 @@ inline QJsonObject xlrd(const QString &fileName, const QString &rows = QString()
         return QJsonObject();
     }
     return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+}
+
+// Every sheet of an .xlsx file as python3-openpyxl reads it (tests/export/xlsxdump.py): "title"
+// and "rows" of cells with "type", "value" and "format". Empty when openpyxl could not read it.
+inline QJsonArray openpyxl(const QString &fileName)
+{
+    QProcess process;
+    process.start(
+        python(), {QStringLiteral(T3861_SOURCE_DIR "/tests/export/xlsxdump.py"), fileName});
+    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+        qWarning("openpyxl failed: %s", process.readAllStandardError().constData());
+        return QJsonArray();
+    }
+    return QJsonDocument::fromJson(process.readAllStandardOutput())
+        .object()
+        .value(QStringLiteral("sheets"))
+        .toArray();
 }
 
 inline QJsonObject cell(const QJsonObject &sheet, int row, int column)

@@ -2,6 +2,7 @@
 #include "../support/windowtest.h"
 
 #include "export/dlgexport.h"
+#include "export/filechoice.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -17,13 +18,27 @@ class DlgExportTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void startsWithTheTable();
     void choice_data();
     void choice();
     void chooser_data();
     void chooser();
+    void chooserStartsWhereTheUserWas();
     void editTypedByHand();
+
+private:
+    QTemporaryDir home;
 };
+
+void DlgExportTest::initTestCase()
+{
+    // A home of our own with a documents folder, where a chooser starts the first time.
+    QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+    qputenv("HOME", home.path().toLocal8Bit());
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_DOCUMENTS_DIR");
+}
 
 void DlgExportTest::startsWithTheTable()
 {
@@ -97,11 +112,13 @@ void DlgExportTest::chooser()
 
     QString caption;
     QStringList filters;
+    QString folder;
     WindowTest::whenModal([&](QWidget *modal) {
         auto *files = qobject_cast<QFileDialog *>(modal);
         QVERIFY(files);
         caption = files->windowTitle();
         filters = files->nameFilters();
+        folder = files->directory().absolutePath();
         if (choose) {
             files->selectFile(picture);
             static_cast<QDialog *>(files)->accept();
@@ -112,10 +129,41 @@ void DlgExportTest::chooser()
     find<QPushButton>(&dialog, "btnScenePic")->click();
 
     QCOMPARE(caption, QStringLiteral("Please select a scene picture."));
-    QCOMPARE(filters, QStringList {QStringLiteral("Images(*.png *.xpm *.jpg)")});
+    QCOMPARE(filters, QStringList {QStringLiteral("Images(*.png *.xpm *.jpg *.jpeg)")});
+    QCOMPARE(folder, QDir(home.filePath(QStringLiteral("Documents"))).absolutePath());
     const QString expected = choose ? picture : QString();
     QCOMPARE(dialog.scenePicture(), expected);
     QCOMPARE(find<QLineEdit>(&dialog, "edtSceneName")->text(), expected);
+}
+
+// With the window's file dialogs: where the user last was, and the picture's folder after.
+void DlgExportTest::chooserStartsWhereTheUserWas()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pictures")));
+    const QString picture = dir.filePath(QStringLiteral("pictures/scene.jpeg"));
+    QVERIFY(QImage(4, 3, QImage::Format_RGB32).save(picture, "JPEG"));
+
+    FileChoice choice;
+    choice.remember(dir.filePath(QStringLiteral("readings.csv")));
+    dlgExport dialog;
+    dialog.setFileChoice(&choice);
+    dialog.show();
+    find<QRadioButton>(&dialog, "rbPdf")->click();
+
+    QString folder;
+    WindowTest::whenModal([&](QWidget *modal) {
+        auto *files = qobject_cast<QFileDialog *>(modal);
+        QVERIFY(files);
+        folder = files->directory().absolutePath();
+        WindowTest::fileDialogAnswer(picture)(files);
+    });
+    find<QPushButton>(&dialog, "btnScenePic")->click();
+
+    QCOMPARE(folder, QDir(dir.path()).absolutePath());
+    QCOMPARE(dialog.scenePicture(), picture);
+    QCOMPARE(choice.folder(), QDir(dir.filePath(QStringLiteral("pictures"))).absolutePath());
 }
 
 void DlgExportTest::editTypedByHand()

@@ -19,6 +19,7 @@
 #include <QTreeView>
 #include <QtTest>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace WindowTest;
 
@@ -89,6 +90,7 @@ private slots:
     void pictureOfATabNeverShown();
     void pictureNotWritten();
     void copyRows();
+    void importRefusesAFifo();
 
 private:
     void feed(const QList<DmmData *> &readings);
@@ -319,6 +321,16 @@ void TestTableFormatsWindow::copyRows()
     QCOMPARE(QApplication::clipboard()->text(),
         QStringLiteral("1\t2024-03-05 08:07:09\t0.49\tmil\tFe\n"
                        "4\t2024-03-05 08:07:12\t2.00\tmil\tNFe\n"));
+}
+
+// A FIFO would block the window for as long as no one writes into it.
+void TestTableFormatsWindow::importRefusesAFifo()
+{
+    const QString fileName = dir->filePath(QStringLiteral("readings.csv"));
+    QCOMPARE(mkfifo(QFile::encodeName(fileName).constData(), 0600), 0);
+    const QString message = importFrom(fileName);
+    QCOMPARE(message, QStringLiteral("The datas is imported failed."));
+    QVERIFY(!activeItem() || activeItem()->name() != QStringLiteral("Import1"));
 }
 
 QTEST_MAIN(TestTableFormatsWindow)

@@ -24,22 +24,6 @@ QDateTime at(int day, int hour, int minute, int second, int msec = 0)
     return QDateTime(QDate(2024, 3, day), QTime(hour, minute, second, msec));
 }
 
-// Every sheet of the file as python3-openpyxl reads it (tests/export/xlsxdump.py).
-QJsonArray openpyxlSheets(const QString &fileName)
-{
-    QProcess process;
-    process.start(SheetDump::python(),
-        {QStringLiteral(T3861_SOURCE_DIR "/tests/export/xlsxdump.py"), fileName});
-    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
-        qWarning("openpyxl failed: %s", process.readAllStandardError().constData());
-        return QJsonArray();
-    }
-    return QJsonDocument::fromJson(process.readAllStandardOutput())
-        .object()
-        .value(QStringLiteral("sheets"))
-        .toArray();
-}
-
 QJsonObject cellOf(const QJsonArray &sheets, int sheet, int row, int column)
 {
     return sheets.at(sheet)
@@ -119,7 +103,7 @@ void TestXlsxFile::roundTrip()
 
 void TestXlsxFile::openpyxlReadsIt()
 {
-    const QJsonArray sheets = openpyxlSheets(written(Um));
+    const QJsonArray sheets = SheetDump::openpyxl(written(Um));
     QCOMPARE(sheets.size(), 2);
     QCOMPARE(sheets.at(1).toObject().value(QStringLiteral("title")).toString(),
         QStringLiteral("Summary"));

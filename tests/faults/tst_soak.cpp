@@ -34,11 +34,11 @@ constexpr int WarmUp = 1000;
 // What one reading may keep: the reading itself, its chart point and its entries in the item,
 // the table, the histogram and their lists' spare room come to about 1 KiB.
 constexpr double MaxBytesPerReading = 4096;
-// What may stay behind once the window is gone, whatever the number of readings: the job store's
-// SQLite caches and the allocator's arenas leave a few hundred KiB that vary from run to run, a
-// leak of a hundred bytes a reading shows at 10,000 readings (and LeakSanitizer finds any at
-// exit).
-constexpr qint64 MaxResidue = 1024 * 1024;
+// What may stay behind once the window is gone, whatever the number of readings: Qt's and the job
+// store's caches keep 40 to 60 KiB, and now and then some 200 KiB that a window gave back early
+// are taken again; a leak of 50 bytes a reading shows at 10,000 readings (and LeakSanitizer
+// finds any at exit). ctest turns off glibc's per-thread caches, whose chunks count as in use.
+constexpr qint64 MaxResidue = 512 * 1024;
 
 // Bytes the program holds on the heap now; -1 where that cannot be asked.
 qint64 heapBytes()

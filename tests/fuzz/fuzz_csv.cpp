@@ -3,10 +3,8 @@
 // tests/export/fixtures (LibreOffice, with commas and with semicolons and decimal commas), a
 // small export of our writer, and handmade files with quotes, line breaks inside quotes, a byte
 // order mark and a broken quote.
-#include "device/dmmdata.h"
 #include "export/csvreader.h"
-#include "export/importrows.h"
-#include "items/itemdata.h"
+#include "importedrows.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,15 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // A failed line lies within the file.
     if (read.failedLine < 0 || read.failedLine > file.count('\n') + file.count('\r') + 1)
         std::abort();
-    // The used range is a rectangle.
-    for (const QVariantList &row : read.rows) {
-        if (row.size() != read.rows.first().size() || row.isEmpty())
-            std::abort();
-    }
-    ItemData item(QStringLiteral("Import1"), ItemData::ImportData);
-    ImportRows::appendReadings(&item, read.rows);
-    if (!item.readings().isEmpty())
-        item.setUnit(item.readings().last()->unit());
-    item.updateStatistics();
+    ImportedRows::convert(read.rows);
     return 0;
 }

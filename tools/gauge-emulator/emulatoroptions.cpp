@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <type_traits>
 
 namespace {
 
@@ -120,24 +121,27 @@ bool EmulatorOptions::parse(const QStringList &arguments, EmulatorOptions *optio
                            .arg(max);
               return false;
           };
-    double storedCount = options->stored;
-    double baudRate = options->baud;
-    double seedValue = 0;
-    double protocolVersion = options->protocol;
+    // Whole numbers are checked as numbers, then cut to their type.
+    const auto whole = [&](const QCommandLineOption &option, double min, double max, auto *value) {
+        double read = double(*value);
+        if (!number(option, min, max, &read))
+            return false;
+        *value = std::remove_pointer_t<decltype(value)>(read);
+        return true;
+    };
+    if (!parser.isSet(seed))
+        options->seed = QRandomGenerator::global()->generate();
     if (!number(rate, 0, 1000, &options->rate) || !number(mean, 0, 5000, &options->mean)
         || !number(spread, 0, 5000, &options->spread)
         || !number(overRange, 0, 1, &options->overRange) || !number(damage, 0, 1, &options->damage)
-        || !number(stored, 0, 999999, &storedCount)
+        || !whole(stored, 0, 999999, &options->stored)
         || !number(unplugAfter, 0, 86400, &options->unplugAfter)
         || !number(replugAfter, 0, 86400, &options->replugAfter)
-        || !number(baud, 0, 4000000, &baudRate) || !number(protocol, 1, 2, &protocolVersion)
+        || !whole(baud, 0, 4000000, &options->baud) || !whole(protocol, 1, 2, &options->protocol)
         || !number(dumpDelay, 0, 3600, &options->dumpDelay)
         || !number(timeout, 0, 86400, &options->timeout)
-        || !number(seed, 0, 4294967295.0, &seedValue))
+        || !whole(seed, 0, 4294967295.0, &options->seed))
         return false;
-    options->stored = int(storedCount);
-    options->baud = int(baudRate);
-    options->protocol = int(protocolVersion);
     if (options->baud > 0 && options->baud < 300) {
         *error = QStringLiteral("--baud must be 0 or from 300 to 4000000.");
         return false;
@@ -157,38 +161,31 @@ bool EmulatorOptions::parse(const QStringList &arguments, EmulatorOptions *optio
                 options->dumpOrder.append(position);
         }
     }
-    options->seed
-        = parser.isSet(seed) ? quint32(seedValue) : QRandomGenerator::global()->generate();
     options->trace = parser.isSet(trace);
 
-    if (parser.isSet(unit)) {
-        const QString name = parser.value(unit);
-        if (name == QLatin1String("um")) {
-            options->unit = GaugeFrame::Unit::Micrometre;
-        } else if (name == QLatin1String("mil")) {
-            options->unit = GaugeFrame::Unit::Mil;
-        } else {
-            *error = QStringLiteral("--unit must be um or mil.");
+    // A text option is taken only when the whole of it matches its pattern.
+    const auto text = [&](const QCommandLineOption &option, const char *pattern,
+                          const char *message, QString *value) {
+        if (!parser.isSet(option))
+            return true;
+        const QString given = parser.value(option);
+        if (!QRegularExpression(QString::fromLatin1(pattern)).match(given).hasMatch()) {
+            *error = QString::fromLatin1(message);
             return false;
         }
-    }
-    if (parser.isSet(basis)) {
-        options->basis = parser.value(basis);
-        if (!QRegularExpression(QStringLiteral("^[A-Za-z0-9]{1,8}$"))
-                 .match(options->basis)
-                 .hasMatch()) {
-            *error = QStringLiteral("--basis must be 1 to 8 letters or digits.");
-            return false;
-        }
-    }
-    if (parser.isSet(port)) {
-        options->portName = parser.value(port);
-        if (!QRegularExpression(QStringLiteral("^[A-Za-z0-9_%-]{1,32}$"))
-                 .match(options->portName)
-                 .hasMatch()) {
-            *error = QStringLiteral("--port must be a plain device name such as ttyACM0.");
-            return false;
-        }
+        *value = given;
+        return true;
+    };
+    QString unitName;
+    if (!text(unit, "^(um|mil)\\z", "--unit must be um or mil.", &unitName)
+        || !text(basis, "^[A-Za-z0-9]{1,8}$", "--basis must be 1 to 8 letters or digits.",
+            &options->basis)
+        || !text(port, "^[A-Za-z0-9_%-]{1,32}$",
+            "--port must be a plain device name such as ttyACM0.", &options->portName))
+        return false;
+    if (!unitName.isEmpty()) {
+        options->unit = unitName == QLatin1String("mil") ? GaugeFrame::Unit::Mil
+                                                         : GaugeFrame::Unit::Micrometre;
     }
     options->portName.replace(
         QLatin1String("%p"), QString::number(QCoreApplication::applicationPid()));

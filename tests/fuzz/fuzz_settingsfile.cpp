@@ -1,0 +1,42 @@
+// options.xml content through the settings reader and the window-state check alone, against the
+// program's own window, which is built once and never laid out again. fuzz_settings restores
+// what passes into the window, which takes milliseconds an input; this target reads thousands of
+// inputs a second, so the reader and the check get the long runs.
+#include "app/settingsfile.h"
+#include "app/widget.h"
+#include "app/windowstate.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static int argc = 1;
+    static char name[] = "fuzz_settingsfile";
+    static char *argv[] = {name, nullptr};
+    static QApplication *app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    static Widget *window = new Widget;
+    Q_UNUSED(app)
+
+    QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    int values = 0;
+    SettingsFile::read(&buffer,
+        {[&values](const QByteArray &) { ++values; },
+            [&values](const QByteArray &state) {
+                ++values;
+                WindowState::fits(state, window);
+            },
+            [&values](const QString &) { ++values; }});
+    // The reader hands on each value at most once per element it finds, and never more
+    // elements than the file has start tags.
+    if (values > bytes.count('<'))
+        std::abort();
+    return 0;
+}
