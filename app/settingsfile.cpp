@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <optional>
 
 namespace SettingsFile {
 
@@ -73,7 +74,21 @@ void load(const QString &path, const Handlers &handlers)
         return;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    read(&buffer, handlers);
+    // Each value once, the last one found: a file of a thousand States would otherwise lay the
+    // window out a thousand times (seconds, at every start).
+    std::optional<QByteArray> geometry;
+    std::optional<QByteArray> state;
+    std::optional<QString> sceneFileName;
+    read(&buffer,
+        {[&geometry](const QByteArray &value) { geometry = value; },
+            [&state](const QByteArray &value) { state = value; },
+            [&sceneFileName](const QString &value) { sceneFileName = value; }});
+    if (geometry && handlers.geometry)
+        handlers.geometry(*geometry);
+    if (state && handlers.state)
+        handlers.state(*state);
+    if (sceneFileName && handlers.sceneFileName)
+        handlers.sceneFileName(*sceneFileName);
 }
 
 } // namespace SettingsFile

@@ -27,6 +27,8 @@ void liveReading(benchmark::State &state, int held, int tab, Bench::Series serie
     if (!job)
         w.window->findChild<Job *>()->finish();
     w.fillMeasureItem(held, series);
+    if (tab == Bench::InspectionTab)
+        w.inspectMeasureItem();
     w.startMeasuring();
 
     double slotSeconds = 0;
@@ -95,13 +97,14 @@ void add(int held, int tab, Bench::Series series, const char *suffix, bool job =
 int registerAll()
 {
     for (const int held : {10000, 100000, 1000000}) {
-        for (const int tab : {Bench::TableTab, Bench::HistogramTab, Bench::ChartTab})
+        // On the Inspection tab the item is judged by ISO 19840: its statistics and verdicts
+        // follow every reading.
+        for (const int tab :
+            {Bench::TableTab, Bench::HistogramTab, Bench::ChartTab, Bench::InspectionTab})
             add(held, tab, Bench::Series::Parts, "");
         add(held, Bench::ChartTab, Bench::Series::Scattered, "/scattered");
     }
     add(10000, Bench::HistogramTab, Bench::Series::Parts, "/nojob", false);
-    // The statistics and verdicts of the Inspection tab follow every reading.
-    add(10000, Bench::InspectionTab, Bench::Series::Parts, "");
     return 0;
 }
 [[maybe_unused]] const int registered = registerAll();

@@ -48,7 +48,22 @@ double timeToFirstPaint(const QString &program, const QString &folder)
     return output.contains("painted\n") ? seconds : -1;
 }
 
-void startup(benchmark::State &state)
+// An options.xml of nearly 1 MiB that once held the start for seconds: the saved state with the
+// tool bar on top and at the bottom in turn, over and over.
+QByteArray hostileOptions()
+{
+    const QByteArray start
+        = "000000ff00000000fd00000000000003e8000001ec0000000400000004000000080000"
+          "0008fc00000001";
+    const QByteArray end = "0000000100000016006d00610069006e0054006f006f006c00420061007201000000"
+                           "00ffffffff0000000000000000";
+    const QByteArray turns = "<State>" + start + "00000002" + end + "</State><State>" + start
+        + "00000003" + end + "</State>";
+    return "<options>" + turns.repeated((1024 * 1024 - 32) / turns.size()) + "</options>";
+}
+
+// With `options`, the program starts on that options.xml each time (it writes its own at close).
+void startup(benchmark::State &state, const QByteArray &options)
 {
     QTemporaryDir dir;
     if (!copyProgram(dir)) {
@@ -60,6 +75,13 @@ void startup(benchmark::State &state)
     double programTotal = 0;
     double bareTotal = 0;
     for (auto _ : state) {
+        if (!options.isEmpty()) {
+            QFile file(dir.filePath(QStringLiteral("options.xml")));
+            if (!file.open(QIODevice::WriteOnly) || file.write(options) != options.size()) {
+                state.SkipWithError("options.xml cannot be written");
+                break;
+            }
+        }
         const double seconds = timeToFirstPaint(program, dir.path());
         const double bareSeconds = timeToFirstPaint(bare, dir.path());
         if (seconds < 0 || bareSeconds < 0) {
@@ -81,8 +103,12 @@ void startup(benchmark::State &state)
     }
 }
 
-[[maybe_unused]] const auto *registered = benchmark::RegisterBenchmark(
-    "startup_to_first_paint", startup) -> Iterations(1) -> Repetitions(7) -> ReportAggregatesOnly()
+[[maybe_unused]] const auto *registered = benchmark::RegisterBenchmark("startup_to_first_paint",
+    startup, QByteArray()) -> Iterations(1) -> Repetitions(7) -> ReportAggregatesOnly()
                                               -> UseManualTime() -> Unit(benchmark::kMillisecond);
+
+[[maybe_unused]] const auto *hostile = benchmark::RegisterBenchmark("startup_hostile_options",
+    startup, hostileOptions()) -> Iterations(1) -> Repetitions(7) -> ReportAggregatesOnly()
+                                           -> UseManualTime() -> Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,8 +2,11 @@
 
 #include "app/widget.h"
 #include "device/dmmdata.h"
+#include "inspection/inspectionbook.h"
+#include "inspection/inspectionsettings.h"
 #include "items/itemdata.h"
 #include "items/tvitemmodel.h"
+#include "jobs/job.h"
 #include "tests/support/windowtest.h"
 #include "tests/testplugin/testgaugecontrol.h"
 
@@ -127,6 +130,20 @@ void BenchWindow::fillMeasureItem(int count, Series series) const
         item->appendReading(newReading(i, series), false);
     item->updateStatistics();
     activate(measureNode());
+    // The job writes an import's readings after it; the readings measured come later.
+    if (Job *job = window->findChild<Job *>())
+        job->flush();
+    settleFrame();
+}
+
+void BenchWindow::inspectMeasureItem() const
+{
+    InspectionSettings settings;
+    settings.standard = InspectionSettings::Iso19840;
+    settings.nominalUm = 300.0;
+    settings.maximumUm = 900.0;
+    settings.areaM2 = 10.0;
+    window->findChild<InspectionBook *>()->setSettings(itemOf(measureNode()), settings);
     settleFrame();
 }
 

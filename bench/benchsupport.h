@@ -51,6 +51,8 @@ public:
     void activate(const QModelIndex &node) const;
     // Gives Measure1 `count` readings, as an import fills an item, and shows it active.
     void fillMeasureItem(int count, Series series = Series::Parts) const;
+    // Judges Measure1 by ISO 19840 (NDFT 300 μm, maximum 900 μm, 10 m²).
+    void inspectMeasureItem() const;
     // Connects the gauge and starts a live measurement into the active item.
     void startMeasuring() const;
     QWidget *visibleTab() const;

@@ -460,7 +460,10 @@ bool XlsReader::readFirstSheet(const QString &fileName, QList<QVariantList> *row
 {
     rows->clear();
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileSize)
+    // A file that is no compound file is refused before the rest of it is read.
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileSize
+        || file.peek(CompoundFile::SignatureSize)
+            != QByteArray::fromRawData(CompoundFile::Signature, CompoundFile::SignatureSize))
         return false;
     return readFirstSheetOf(file.readAll(), rows);
 }

@@ -6,17 +6,23 @@
 #include <functional>
 
 namespace {
-// Limits and readings meet within rounding: 80 % of 125 µm is 100 µm, however it is computed.
+// Amounts meet within rounding, as limits and readings do (InspectionTally).
 constexpr double tolerance = 1e-6;
 
 bool below(double value, double limit)
 {
-    return value < limit - tolerance;
+    return InspectionTally::below(value, limit);
 }
 
 bool above(double value, double limit)
 {
-    return value > limit + tolerance;
+    return InspectionTally::above(value, limit);
+}
+
+// A share of the NDFT, computed alike wherever it is a limit, so that the tally finds it.
+double percentOf(double ndft, double percent)
+{
+    return ndft * percent / 100.0;
 }
 
 // Whole units of `step` started by `amount` (0.1 m² over a boundary starts one more).
@@ -33,57 +39,46 @@ QString percent(int part, int whole)
 const QString none = QStringLiteral("\u2013");
 } // namespace
 
-// The judged values of the readings not excluded and in range, in arrival order, and the
-// readings counted apart.
-struct InspectionEvaluator::Values
-{
-    QVector<double> um;
-    int overRange = 0;
-    int underRange = 0;
-    int excluded = 0;
-    // Every reading that counts in a share: the values and those over or under the range.
-    int total() const { return um.size() + overRange + underRange; }
-};
-
 InspectionEvaluator::InspectionEvaluator(const InspectionSettings &settings, bool micrometre)
     : m_settings(settings)
     , m_micrometre(micrometre)
 { }
 
+InspectionTally InspectionEvaluator::tally() const
+{
+    const double ndft = m_settings.nominalUm;
+    return InspectionTally(m_settings.roughnessUm,
+        {m_settings.minimumUm, percentOf(ndft, 80.0), percentOf(ndft, 90.0), ndft},
+        {m_settings.maximumUm});
+}
+
 InspectionResult InspectionEvaluator::evaluate(const QVector<InspectionReading> &readings) const
 {
-    Values values;
-    values.um.reserve(readings.size());
-    for (const InspectionReading &r : readings) {
-        if (r.excluded)
-            ++values.excluded;
-        else if (r.overRange > 0)
-            ++values.overRange;
-        else if (r.overRange < 0)
-            ++values.underRange;
-        else
-            values.um.append(r.um - m_settings.roughnessUm);
-    }
+    InspectionTally values = tally();
+    values.reserve(readings.size());
+    for (const InspectionReading &r : readings)
+        values.add(r);
+    return evaluate(values);
+}
 
+InspectionResult InspectionEvaluator::evaluate(const InspectionTally &values) const
+{
     InspectionResult result;
     InspectionStatistics &s = result.statistics;
-    s.count = values.um.size();
-    s.overRange = values.overRange;
-    s.underRange = values.underRange;
-    s.excluded = values.excluded;
+    s.count = values.values().size();
+    s.overRange = values.overRange();
+    s.underRange = values.underRange();
+    s.excluded = values.excluded();
     if (s.count > 0) {
-        double sum = 0.0;
-        for (double v : qAsConst(values.um))
-            sum += v;
-        const double mean = sum / s.count;
-        const auto [lo, hi] = std::minmax_element(values.um.cbegin(), values.um.cend());
+        const double mean = values.sum() / s.count;
         s.mean = mean;
-        s.minimum = *lo;
-        s.maximum = *hi;
-        s.range = *hi - *lo;
+        s.minimum = values.minimum();
+        s.maximum = values.maximum();
+        s.range = values.maximum() - values.minimum();
         if (s.count > 1) {
+            // Around the mean of all values, so this one still walks them.
             double squares = 0.0;
-            for (double v : qAsConst(values.um))
+            for (double v : values.values())
                 squares += (v - mean) * (v - mean);
             const double sd = std::sqrt(squares / (s.count - 1));
             s.stdDev = sd;
@@ -124,9 +119,10 @@ InspectionResult InspectionEvaluator::evaluate(const QVector<InspectionReading> 
     return result;
 }
 
-void InspectionEvaluator::judgeReadings(const Values &values, InspectionResult *result) const
+void InspectionEvaluator::judgeReadings(
+    const InspectionTally &values, InspectionResult *result) const
 {
-    const int have = values.um.size();
+    const int have = values.values().size();
     const int required = requiredReadings(m_settings.standard, m_settings.areaM2);
     const int missing = std::max(0, required - have);
     if (missing > 0)
@@ -159,17 +155,14 @@ void InspectionEvaluator::judgeReadings(const Values &values, InspectionResult *
         if (have == 0) {
             mean.figure = none;
         } else {
-            double sum = 0.0;
-            for (double v : values.um)
-                sum += v;
-            const bool met = !below(sum / have, ndft);
-            mean.figure = thickness(sum / have);
+            const bool met = !below(values.sum() / have, ndft);
+            mean.figure = thickness(values.sum() / have);
             mean.verdict = sampleVerdict(met);
             mean.note = soFar(met);
         }
         result->criteria.append(mean);
         result->criteria.append(lowerCriterion(
-            values, tr("Every reading \u2265 80 % of NDFT"), ndft * 80.0 / 100.0, complete));
+            values, tr("Every reading \u2265 80 % of NDFT"), percentOf(ndft, 80.0), complete));
 
         InspectionCriterion share;
         share.text = tr("Readings from 80 % of NDFT to below NDFT fewer than 20 %");
@@ -178,9 +171,8 @@ void InspectionEvaluator::judgeReadings(const Values &values, InspectionResult *
         if (total == 0) {
             share.figure = none;
         } else {
-            int between = 0;
-            for (double v : values.um)
-                between += !below(v, ndft * 80.0 / 100.0) && below(v, ndft) ? 1 : 0;
+            // Below the NDFT but not below 80 % of it.
+            const int between = values.countBelow(ndft) - values.countBelow(percentOf(ndft, 80.0));
             const bool met = between * 5 < total;
             share.figure = tr("%1 (%2 of %3)").arg(percent(between, total)).arg(between).arg(total);
             share.verdict = sampleVerdict(met);
@@ -197,9 +189,8 @@ void InspectionEvaluator::judgeReadings(const Values &values, InspectionResult *
         if (total == 0) {
             share.figure = none;
         } else {
-            int reached = values.overRange;
-            for (double v : values.um)
-                reached += below(v, ndft) ? 0 : 1;
+            const int reached
+                = values.overRange() + values.values().size() - values.countBelow(ndft);
             const bool met = reached * 10 >= total * 9;
             share.figure = tr("%1 (%2 of %3)").arg(percent(reached, total)).arg(reached).arg(total);
             share.verdict = sampleVerdict(met);
@@ -207,7 +198,7 @@ void InspectionEvaluator::judgeReadings(const Values &values, InspectionResult *
         }
         result->criteria.append(share);
         result->criteria.append(lowerCriterion(
-            values, tr("Every reading \u2265 90 % of NDFT"), ndft * 90.0 / 100.0, complete));
+            values, tr("Every reading \u2265 90 % of NDFT"), percentOf(ndft, 90.0), complete));
         break;
     }
     case InspectionSettings::None:
@@ -218,15 +209,16 @@ void InspectionEvaluator::judgeReadings(const Values &values, InspectionResult *
         result->criteria.append(upperCriterion(values, m_settings.maximumUm, complete));
 }
 
-void InspectionEvaluator::judgeSspc(const Values &values, InspectionResult *result) const
+void InspectionEvaluator::judgeSspc(const InspectionTally &values, InspectionResult *result) const
 {
     const int perSpot = std::max(1, m_settings.readingsPerSpot);
     const int perArea = std::max(1, m_settings.spotsPerArea);
     QVector<double> spots;
-    for (int i = 0; i + perSpot <= values.um.size(); i += perSpot) {
+    const QVector<double> &um = values.values();
+    for (int i = 0; i + perSpot <= um.size(); i += perSpot) {
         double sum = 0.0;
         for (int j = i; j < i + perSpot; ++j)
-            sum += values.um.at(j);
+            sum += um.at(j);
         spots.append(sum / perSpot);
     }
     QVector<double> areas;
@@ -238,7 +230,7 @@ void InspectionEvaluator::judgeSspc(const Values &values, InspectionResult *resu
     }
 
     const int required = requiredAreas(m_settings.areaM2);
-    const int partialReadings = values.um.size() % perSpot;
+    const int partialReadings = um.size() % perSpot;
     const int spotsInArea = spots.size() % perArea;
     const int current = areas.size() + 1;
     const bool started = partialReadings > 0 || spotsInArea > 0;
@@ -324,33 +316,31 @@ InspectionCriterion InspectionEvaluator::countCriterion(
 }
 
 InspectionCriterion InspectionEvaluator::lowerCriterion(
-    const Values &values, const QString &text, double lowUm, bool sampleComplete) const
+    const InspectionTally &values, const QString &text, double lowUm, bool sampleComplete) const
 {
     return sideCriterion(values, text, lowUm, -1, sampleComplete);
 }
 
 InspectionCriterion InspectionEvaluator::upperCriterion(
-    const Values &values, double highUm, bool sampleComplete) const
+    const InspectionTally &values, double highUm, bool sampleComplete) const
 {
     return sideCriterion(values, tr("Every reading \u2264 maximum"), highUm, 1, sampleComplete);
 }
 
-InspectionCriterion InspectionEvaluator::sideCriterion(
-    const Values &values, const QString &text, double limitUm, int side, bool sampleComplete) const
+InspectionCriterion InspectionEvaluator::sideCriterion(const InspectionTally &values,
+    const QString &text, double limitUm, int side, bool sampleComplete) const
 {
     const bool lower = side < 0;
     InspectionCriterion c;
     c.text = text;
     c.limit = (lower ? QStringLiteral("\u2265 ") : QStringLiteral("\u2264 ")) + thickness(limitUm);
-    const int outOfRange = lower ? values.underRange : values.overRange;
-    int count = outOfRange;
-    for (double v : values.um)
-        count += (lower ? below(v, limitUm) : above(v, limitUm)) ? 1 : 0;
+    const int outOfRange = lower ? values.underRange() : values.overRange();
+    const int count
+        = outOfRange + (lower ? values.countBelow(limitUm) : values.countAbove(limitUm));
     if (outOfRange > 0)
         c.figure = lower ? QStringLiteral("-OL") : QStringLiteral("OL");
-    else if (!values.um.isEmpty())
-        c.figure = thickness(lower ? *std::min_element(values.um.cbegin(), values.um.cend())
-                                   : *std::max_element(values.um.cbegin(), values.um.cend()));
+    else if (!values.values().isEmpty())
+        c.figure = thickness(lower ? values.minimum() : values.maximum());
     else
         c.figure = none;
     if (count > 0) {

@@ -4,6 +4,7 @@
 #include "inspection/inspectionreading.h"
 #include "inspection/inspectionresult.h"
 #include "inspection/inspectionsettings.h"
+#include "inspection/inspectiontally.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -20,6 +21,10 @@ public:
     InspectionEvaluator(const InspectionSettings &settings, bool micrometre);
 
     InspectionResult evaluate(const QVector<InspectionReading> &readings) const;
+    // The same judgement of readings tallied as they came (see tally()).
+    InspectionResult evaluate(const InspectionTally &tally) const;
+    // An empty tally that keeps the counts this judgement asks for.
+    InspectionTally tally() const;
 
     // The statistics as label and text, in the order they are shown.
     QList<QPair<QString, QString>> statisticsTexts(const InspectionStatistics &statistics) const;
@@ -38,20 +43,18 @@ public:
     static int requiredAreas(double areaM2);
 
 private:
-    struct Values;
-
-    void judgeReadings(const Values &values, InspectionResult *result) const;
-    void judgeSspc(const Values &values, InspectionResult *result) const;
+    void judgeReadings(const InspectionTally &values, InspectionResult *result) const;
+    void judgeSspc(const InspectionTally &values, InspectionResult *result) const;
     InspectionCriterion countCriterion(
         int have, int required, const QString &text, const QString &stillNeeded) const;
-    InspectionCriterion lowerCriterion(
-        const Values &values, const QString &text, double lowUm, bool sampleComplete) const;
+    InspectionCriterion lowerCriterion(const InspectionTally &values, const QString &text,
+        double lowUm, bool sampleComplete) const;
     InspectionCriterion upperCriterion(
-        const Values &values, double highUm, bool sampleComplete) const;
+        const InspectionTally &values, double highUm, bool sampleComplete) const;
     // Every reading on its side of the limit: a reading below it (side -1, with the under-range
     // ones) or above it (side 1, with the over-range ones) fails the criterion.
-    InspectionCriterion sideCriterion(const Values &values, const QString &text, double limitUm,
-        int side, bool sampleComplete) const;
+    InspectionCriterion sideCriterion(const InspectionTally &values, const QString &text,
+        double limitUm, int side, bool sampleComplete) const;
     QString area() const;
     QString number(double um) const;
     QString span(double lowUm, double highUm) const;

@@ -143,8 +143,29 @@ InspectionPanel::InspectionPanel(ItemInspection *inspection, QWidget *parent)
     refreshExclusions();
 }
 
+void InspectionPanel::catchUp()
+{
+    if (m_stale)
+        refresh();
+}
+
+void InspectionPanel::showEvent(QShowEvent *event)
+{
+    catchUp();
+    QWidget::showEvent(event);
+}
+
 void InspectionPanel::refresh()
 {
+    const int readings = m_inspection->item() ? m_inspection->item()->readings().size() : 0;
+    m_number->setRange(readings > 0 ? 1 : 0, readings);
+    m_exclude->setEnabled(readings > 0);
+    // Behind another tab the panel waits until it is shown: judging a large item anew for a
+    // panel no one sees would cost every reading a walk over all values.
+    m_stale = !isVisibleTo(window());
+    if (m_stale)
+        return;
+
     const InspectionSettings &settings = m_inspection->settings();
     const InspectionResult &result = m_inspection->result();
     const InspectionEvaluator evaluator = m_inspection->evaluator();
@@ -185,10 +206,6 @@ void InspectionPanel::refresh()
         m_statistics->topLevelItem(i)->setText(0, lines.at(i).first);
         m_statistics->topLevelItem(i)->setText(1, lines.at(i).second);
     }
-
-    const int readings = m_inspection->item() ? m_inspection->item()->readings().size() : 0;
-    m_number->setRange(readings > 0 ? 1 : 0, readings);
-    m_exclude->setEnabled(readings > 0);
 }
 
 void InspectionPanel::refreshExclusions()

@@ -25,6 +25,8 @@ public:
     void excludeReadings(const QList<int> &rows);
     // The Delete key on `table` (rows = readings of the item) excludes its selected rows.
     void watchTable(QAbstractItemView *table);
+    // Brings the panel up to date if it missed changes while hidden (its tab became current).
+    void catchUp();
 
 signals:
     // The user asked for the settings dialog of the item.
@@ -32,6 +34,7 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void refresh();
@@ -51,6 +54,7 @@ private:
     QPushButton *m_include;
     QAbstractItemView *m_table = nullptr;
     int m_shownVerdict = -1;
+    bool m_stale = false;
 };
 
 #endif // INSPECTIONPANEL_H

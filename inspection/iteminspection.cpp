@@ -11,10 +11,13 @@ InspectionReading asInspected(const DmmData *reading)
 }
 } // namespace
 
-ItemInspection::ItemInspection(InspectionBook *book, QObject *parent)
+ItemInspection::ItemInspection(InspectionBook *book, QObject *parent, int frameMs)
     : QObject(parent)
     , m_book(book)
+    , m_frameMs(frameMs)
 {
+    m_held.setSingleShot(true);
+    connect(&m_held, &QTimer::timeout, this, &ItemInspection::announce);
     connect(m_book, &InspectionBook::settingsChanged, this, [this](const ItemData *item) {
         if (item == m_item)
             reload();
@@ -41,23 +44,33 @@ bool ItemInspection::isMicrometre() const
     return !m_item || m_item->isMicrometre();
 }
 
+const InspectionResult &ItemInspection::result() const
+{
+    if (m_stale) {
+        m_result = evaluator().evaluate(m_tally);
+        m_stale = false;
+    }
+    return m_result;
+}
+
 void ItemInspection::reload()
 {
     m_readings.clear();
     m_settings = m_item ? m_book->settings(m_item) : InspectionSettings();
     m_exclusions = m_item ? m_book->exclusions(m_item) : QMap<int, QString>();
+    m_micrometre = isMicrometre();
+    m_tally = evaluator().tally();
     if (m_item) {
         const QList<DmmData *> readings = m_item->readings();
         m_readings.reserve(readings.size());
-        for (const DmmData *reading : readings)
-            m_readings.append(asInspected(reading));
-        for (auto it = m_exclusions.cbegin(); it != m_exclusions.cend(); ++it) {
-            if (it.key() < m_readings.size())
-                m_readings[it.key()].excluded = true;
-        }
+        m_tally.reserve(readings.size());
+        for (int i = 0; i < readings.size(); ++i)
+            append(readings.at(i), i);
     }
-    m_micrometre = isMicrometre();
-    evaluate();
+    m_stale = true;
+    // A change of settings, exclusions or item shows at once.
+    m_held.stop();
+    announce();
     emit marksChanged();
 }
 
@@ -77,17 +90,28 @@ void ItemInspection::sync()
     }
     if (readings.size() == m_readings.size() && m_micrometre == isMicrometre())
         return;
-    for (int i = m_readings.size(); i < readings.size(); ++i) {
-        m_readings.append(asInspected(readings.at(i)));
-        m_readings.last().excluded = m_exclusions.contains(i);
-    }
+    for (int i = m_readings.size(); i < readings.size(); ++i)
+        append(readings.at(i), i);
     m_micrometre = isMicrometre();
-    evaluate();
+    m_stale = true;
+    if (m_held.isActive())
+        return;
+    if (!m_sinceAnnounced.isValid() || m_sinceAnnounced.elapsed() >= m_frameMs)
+        announce();
+    else
+        m_held.start(int(m_frameMs - m_sinceAnnounced.elapsed()));
 }
 
-void ItemInspection::evaluate()
+void ItemInspection::append(const DmmData *reading, int row)
 {
-    m_result = evaluator().evaluate(m_readings);
+    m_readings.append(asInspected(reading));
+    m_readings.last().excluded = m_exclusions.contains(row);
+    m_tally.add(m_readings.last());
+}
+
+void ItemInspection::announce()
+{
+    m_sinceAnnounced.start();
     emit changed();
 }
 
@@ -102,7 +126,7 @@ InspectionPage ItemInspection::reportPage() const
                                        : reading->textMil().trimmed();
         excluded.append({it.key() + 1, value, it.value()});
     }
-    return InspectionPage(m_item ? m_item->name() : QString(), evaluator(), m_result, excluded,
+    return InspectionPage(m_item ? m_item->name() : QString(), evaluator(), result(), excluded,
         m_book->reportDetails());
 }
 
@@ -112,9 +136,10 @@ QList<QVariantList> ItemInspection::summaryRows() const
         return {};
     QList<QVariantList> rows {{}, {tr("Inspection"), evaluator().settingsSummary()},
         {tr("Verdict"), tr("Criterion"), tr("Figure"), tr("Limit"), tr("Note")}};
-    for (const InspectionCriterion &c : m_result.criteria)
+    const InspectionResult &judged = result();
+    for (const InspectionCriterion &c : judged.criteria)
         rows.append({InspectionResult::verdictName(c.verdict), c.text, c.figure, c.limit, c.note});
-    rows.append({tr("Overall verdict"), m_result.summary()});
+    rows.append({tr("Overall verdict"), judged.summary()});
     return rows;
 }
 

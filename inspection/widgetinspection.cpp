@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QTabWidget>
 
 void Widget::initInspection()
 {
@@ -35,6 +36,7 @@ void Widget::initInspection()
     scroll->setWidget(inspectionPanel);
     ui->tabWidget->addTab(scroll, tr("Inspection"));
     inspectionPanel->watchTable(ui->tv);
+    connect(ui->tabWidget, &QTabWidget::currentChanged, inspectionPanel, &InspectionPanel::catchUp);
     dataModel->setMarks(itemInspection);
 
     actionInspection = new QAction(

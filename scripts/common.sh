@@ -113,17 +113,24 @@ build_fuzzers() {
 }
 
 # run_fuzzers <build dir> <seconds each>: every target on a scratch copy of its seed corpus
-# (tests/fuzz/corpus/<name>, with the dictionary <name>.dict beside it when there is one);
-# anything found is written to build/fuzz-findings and fails the run.
+# (tests/fuzz/corpus/<name>, with the dictionary <name>.dict and more libFuzzer options in
+# <name>.options beside it when there are), to which the build's seeds_<name> adds the seeds it
+# makes; anything found is written to build/fuzz-findings and fails the run.
 run_fuzzers() {
-    local dir=$1 seconds=$2 target corpus scratch options
+    local dir=$1 seconds=$2 target name corpus scratch options more
     local findings=$root/build/fuzz-findings
     mkdir -p "$findings"
     for target in "$dir"/fuzz/fuzz_*; do
-        corpus=$root/tests/fuzz/corpus/$(basename "$target" | sed 's/^fuzz_//')
+        name=$(basename "$target" | sed 's/^fuzz_//')
+        corpus=$root/tests/fuzz/corpus/$name
         scratch=$(mktemp -d)
         options=()
         [ -f "$corpus.dict" ] && options+=(-dict="$corpus.dict")
+        if [ -f "$corpus.options" ]; then
+            read -ra more <"$corpus.options"
+            options+=("${more[@]}")
+        fi
+        [ -x "$dir/fuzz/seeds_$name" ] && "$dir/fuzz/seeds_$name" "$scratch"
         say "fuzzing $(basename "$target") for ${seconds}s"
         # A time zone given by its rules reads no zone files on every local-time conversion,
         # which doubles the executions, and still has summer time gaps to trip over.

@@ -62,6 +62,8 @@ private slots:
     void readsTolerantly_data();
     void readsTolerantly();
     void loadsNothingWithoutAFile();
+    void loadsEachValueOnceTheLast_data();
+    void loadsEachValueOnceTheLast();
     void loadsOnlyRegularFilesOfSaneSize_data();
     void loadsOnlyRegularFilesOfSaneSize();
     void saveReplacesTheFileWhole();
@@ -220,6 +222,45 @@ void SettingsFileTest::loadsNothingWithoutAFile()
     SettingsFile::load(dir.filePath(QStringLiteral("options.xml")), {count, count, count});
     SettingsFile::load(dir.path(), {count, count, count});
     QCOMPARE(calls, 0);
+}
+
+void SettingsFileTest::loadsEachValueOnceTheLast_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("each repeated, in another order")
+        << QByteArray("<options><State>01</State><SceneFileName>a.jpg</SceneFileName>"
+                      "<Geometry>0a</Geometry><State>02</State><Geometry>0b</Geometry>"
+                      "<SceneFileName>b.jpg</SceneFileName><State>03</State></options>")
+        << QStringList({"Geometry:0b", "State:03", "SceneFileName:b.jpg"});
+    QTest::newRow("a thousand states, one handed on") << "<options>"
+            + QByteArray("<State>01</State><State>02</State>").repeated(500)
+            + "</options>" << QStringList({"State:02"});
+    QTest::newRow("the last before broken XML")
+        << QByteArray("<options><State>01</State><State>02</State><<State>03</State></options>")
+        << QStringList({"State:02"});
+}
+
+// At start-up every State handed on lays the window out again: a file of many takes one.
+void SettingsFileTest::loadsEachValueOnceTheLast()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("options.xml"));
+    QVERIFY(writeFile(path, file));
+
+    QStringList seen;
+    SettingsFile::load(path,
+        {[&seen](const QByteArray &bytes) {
+             seen << QStringLiteral("Geometry:") + QString::fromLatin1(bytes.toHex());
+         },
+            [&seen](const QByteArray &bytes) {
+                seen << QStringLiteral("State:") + QString::fromLatin1(bytes.toHex());
+            },
+            [&seen](const QString &name) { seen << QStringLiteral("SceneFileName:") + name; }});
+    QCOMPARE(seen, expected);
 }
 
 void SettingsFileTest::loadsOnlyRegularFilesOfSaneSize_data()

@@ -8,8 +8,10 @@
 #include "tests/support/windowtest.h"
 #include "tests/testplugin/testgaugecontrol.h"
 
+#include <QDataStream>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,6 +118,8 @@ private slots:
 #ifdef Q_OS_UNIX
     void startsPastAFifo();
 #endif
+    void startsPastHostileFiles_data();
+    void startsPastHostileFiles();
     void writesAllThreeElementsOnClose();
     void showingAgainReappliesTheLastClose();
     void failedSaveWarnsAndKeepsTheOldFile_data();
@@ -287,6 +291,88 @@ void ShellWindowTest::startsPastAFifo()
     QVERIFY(QFileInfo(settingsPath()).isFile());
 }
 #endif
+
+// Files that kept the start busy for seconds to minutes: each is refused or read once, and the
+// window shows with what it could take (each within 60 ms here, by hand; no timed assertion).
+void ShellWindowTest::startsPastHostileFiles_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("geometryApplied");
+    QTest::addColumn<int>("toolBarArea");
+
+    const auto options = [this](const QByteArray &state) {
+        return "<options><Geometry>" + storedGeometry.toHex() + "</Geometry><State>" + state.toHex()
+            + "</State></options>";
+    };
+    const int line = storedState.lastIndexOf(QByteArray::fromHex("fc00000001"));
+    QVERIFY(line > 0);
+    // The line's area and tool-bar count follow its marker and line count.
+    QByteArray items = storedState;
+    items.replace(line + 9, 4, QByteArray::fromHex("20000001"));
+    QTest::newRow("tool bars in a line 0x20000001")
+        << options(items) << true << int(Qt::TopToolBarArea);
+    QByteArray areas = storedState;
+    QCOMPARE(areas.at(8), char(0xfd));
+    areas.replace(9, 4, QByteArray::fromHex("20000001"));
+    QTest::newRow("dock areas 0x20000001") << options(areas) << true << int(Qt::TopToolBarArea);
+    QTest::newRow("a floating tool bar 2,389 pixels tall") << options(QByteArray::fromHex(
+        "000000ff00000000fd0000000000000243000001c000000004000000040000000800000008fc000000"
+        "01000000000000000100000016006d00610069006e0054006f006f006c0042006100720300000000ff"
+        "ffffff0000000709551615")) << true << int(Qt::TopToolBarArea);
+
+    // Nearly 1 MiB of dock entries for dock widgets the window lacks: Qt keeps their places.
+    QByteArray entries;
+    QDataStream stream(&entries, QIODevice::WriteOnly);
+    const int count = 17000;
+    stream << qint32(0xff) << qint32(0) << quint8(0xfd) << qint32(1) << qint32(1) << QSize(200, 400)
+           << quint8(0xfc) << quint8(Qt::Vertical) << qint32(count);
+    for (int i = 0; i < count; ++i)
+        stream << quint8(0xfb) << QStringLiteral("gone") << quint8(1) << qint32(0) << qint32(10)
+               << qint32(0) << qint32(0);
+    stream << QSize(400, 400) << qint32(Qt::TopDockWidgetArea) << qint32(Qt::TopDockWidgetArea)
+           << qint32(Qt::BottomDockWidgetArea) << qint32(Qt::BottomDockWidgetArea);
+    entries += storedState.mid(line);
+    const QByteArray manyEntries = options(entries);
+    QVERIFY(manyEntries.size() <= SettingsFile::MaxFileSize);
+    QTest::newRow("a state of 17,000 dock entries in nearly 1 MiB")
+        << manyEntries << true << int(Qt::BottomToolBarArea);
+
+    // The window takes the last of each element, once.
+    const QByteArray pair = "<Geometry>" + storedGeometry.toHex() + "</Geometry><State>"
+        + storedState.toHex() + "</State>";
+    const QByteArray repeated = "<options>"
+        + pair.repeated(int(SettingsFile::MaxFileSize - 32) / pair.size()) + "</options>";
+    QTest::newRow("the geometry and the state repeated over 1 MiB")
+        << repeated << true << int(Qt::BottomToolBarArea);
+
+    // Two layouts in turn: each State handed on would lay the window out again (2.9 s).
+    QByteArray left = storedState;
+    left.replace(line + 5, 4, QByteArray::fromHex("00000000"));
+    const QByteArray turns
+        = "<State>" + left.toHex() + "</State><State>" + storedState.toHex() + "</State>";
+    QTest::newRow("two states in turn over 1 MiB") << "<options>"
+            + turns.repeated(int(SettingsFile::MaxFileSize - 32) / turns.size())
+            + "</options>" << false << int(Qt::BottomToolBarArea);
+
+    QTest::newRow("1 MiB and a byte")
+        << options(storedState).leftJustified(int(SettingsFile::MaxFileSize + 1), ' ') << false
+        << int(Qt::TopToolBarArea);
+}
+
+void ShellWindowTest::startsPastHostileFiles()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, geometryApplied);
+    QFETCH(int, toolBarArea);
+    writeSettings(file);
+
+    Widget window;
+    showWindow(window);
+    QCOMPARE(window.geometry(), geometryApplied ? storedRect : startRect);
+    QCOMPARE(int(window.toolBarArea(mainToolBar(window))), toolBarArea);
+    QVERIFY(!mainToolBar(window)->isFloating());
+    QVERIFY(window.close());
+}
 
 void ShellWindowTest::writesAllThreeElementsOnClose()
 {

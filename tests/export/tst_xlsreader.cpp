@@ -6,6 +6,7 @@
 #include "handmadebook.h"
 
 #include <QtTest>
+#include <sys/resource.h>
 
 using namespace Handmade;
 using Biff::Record;
@@ -85,6 +86,7 @@ class TestXlsReader : public QObject
     Q_OBJECT
 
 private slots:
+    void unsignedFileNotReadWhole();
     void cellRecords();
     void usedRange_data();
     void usedRange();
@@ -103,6 +105,26 @@ private slots:
     void randomDamage_data();
     void randomDamage();
 };
+
+// 200 MB of zeros (a sparse file) is refused on its first bytes: the peak memory of this process
+// does not grow by the file's size. First of the cases, before the others raise the peak.
+void TestXlsReader::unsignedFileNotReadWhole()
+{
+    QTemporaryDir dir;
+    QFile zeros(dir.filePath(QStringLiteral("zeros.xls")));
+    QVERIFY(zeros.open(QIODevice::WriteOnly) && zeros.resize(200 << 20));
+    zeros.close();
+    const auto peakMB = [] {
+        struct rusage usage = {};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss / 1024;
+    };
+    const long before = peakMB();
+    QList<QVariantList> rows;
+    QVERIFY(!XlsReader::readFirstSheet(zeros.fileName(), &rows));
+    QVERIFY(rows.isEmpty());
+    QVERIFY2(peakMB() - before < 100, qPrintable(QStringLiteral("%1 MB").arg(peakMB() - before)));
+}
 
 void TestXlsReader::cellRecords()
 {

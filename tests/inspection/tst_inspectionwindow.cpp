@@ -54,6 +54,12 @@ QStringList treeColumn(const GaugeWindow &w, const char *tree, int column)
     return texts;
 }
 
+// Makes the Inspection tab current, as the panel shows only there.
+void showInspectionTab(const GaugeWindow &w)
+{
+    WindowTest::find<QTabWidget>(w.window, "tabWidget")->setCurrentIndex(3);
+}
+
 QStringList actionNames(const QList<QAction *> &actions)
 {
     QStringList names;
@@ -71,6 +77,7 @@ private slots:
     void panelFollowsLiveReadings();
     void deleteKeyExcludesAndPanelIncludes();
     void excludeByNumberFromThePanel();
+    void hiddenPanelCatchesUpWhenShown();
     void automaticClassesFollowTheLimits();
 };
 
@@ -101,6 +108,7 @@ void TestInspectionWindow::commandsFollowTheSpecifiedOnes()
 void TestInspectionWindow::panelFollowsLiveReadings()
 {
     GaugeWindow w;
+    showInspectionTab(w);
     w.apply(QStringLiteral("opened"));
     w.apply(QStringLiteral("start"));
     QCOMPARE(w.text("inspectionSummary"), QStringLiteral("No inspection is set for this item."));
@@ -118,7 +126,8 @@ void TestInspectionWindow::panelFollowsLiveReadings()
     const QList<double> values {120, 130, 110, 125, 115, 70};
     for (int i = 0; i < values.size(); ++i) {
         w.gauge->emitDisplay(newReading(values.at(i), Micrometre));
-        QCOMPARE(verdict(w), expected.at(i));
+        // Readings in quick succession show once per frame.
+        QTRY_COMPARE(verdict(w), expected.at(i));
     }
     QCOMPARE(treeColumn(w, "inspectionCriteria", 1),
         (QStringList {"6", "111.7 \u03bcm", "70.0 \u03bcm", "0.0 % (0 of 6)"}));
@@ -138,6 +147,7 @@ void TestInspectionWindow::panelFollowsLiveReadings()
 void TestInspectionWindow::deleteKeyExcludesAndPanelIncludes()
 {
     GaugeWindow w;
+    showInspectionTab(w);
     w.apply(QStringLiteral("opened"));
     w.apply(QStringLiteral("start"));
     w.tree()->setCurrentIndex(w.measureNode());
@@ -145,7 +155,7 @@ void TestInspectionWindow::deleteKeyExcludesAndPanelIncludes()
     w.action("actionInspection")->trigger();
     for (double v : {120.0, 130.0, 110.0, 70.0, 125.0, 115.0})
         w.gauge->emitDisplay(newReading(v, Micrometre));
-    QCOMPARE(verdict(w), QStringLiteral("Fail: 1 of 4 criteria not met"));
+    QTRY_COMPARE(verdict(w), QStringLiteral("Fail: 1 of 4 criteria not met"));
 
     auto *table = WindowTest::find<QTableView>(w.window, "tv");
     table->selectRow(3);
@@ -173,12 +183,15 @@ void TestInspectionWindow::deleteKeyExcludesAndPanelIncludes()
 void TestInspectionWindow::excludeByNumberFromThePanel()
 {
     GaugeWindow w;
+    showInspectionTab(w);
     w.apply(QStringLiteral("opened"));
     w.apply(QStringLiteral("start"));
     for (double v : {120.0, 130.0, 110.0})
         w.gauge->emitDisplay(newReading(v, Micrometre));
 
-    WindowTest::find<QSpinBox>(w.window, "inspectionExcludeNumber")->setValue(2);
+    auto *number = WindowTest::find<QSpinBox>(w.window, "inspectionExcludeNumber");
+    QTRY_COMPARE(number->maximum(), 3);
+    number->setValue(2);
     WindowTest::whenModal(reason(QStringLiteral("Probe not placed flat")));
     WindowTest::find<QPushButton>(w.window, "inspectionExclude")->click();
     QTRY_COMPARE(treeColumn(w, "inspectionExcluded", 2), QStringList {"Probe not placed flat"});
@@ -187,6 +200,23 @@ void TestInspectionWindow::excludeByNumberFromThePanel()
         (QStringList {"2 (1 excluded)", "115.0 \u03bcm"}));
     QCOMPARE(w.table()->index(1, 0).data(Qt::ToolTipRole).toString(),
         QStringLiteral("Excluded: Probe not placed flat"));
+}
+
+void TestInspectionWindow::hiddenPanelCatchesUpWhenShown()
+{
+    GaugeWindow w;
+    w.apply(QStringLiteral("opened"));
+    w.apply(QStringLiteral("start"));
+    w.tree()->setCurrentIndex(w.measureNode());
+    WindowTest::whenModal(iso19840());
+    w.action("actionInspection")->trigger();
+    // The table tab is current: the panel waits until it is shown.
+    for (double v : {120.0, 130.0, 110.0, 125.0, 115.0, 70.0})
+        w.gauge->emitDisplay(newReading(v, Micrometre));
+
+    showInspectionTab(w);
+    QCOMPARE(verdict(w), QStringLiteral("Fail: 1 of 4 criteria not met"));
+    QCOMPARE(treeColumn(w, "inspectionStatistics", 1).first(), QStringLiteral("6"));
 }
 
 void TestInspectionWindow::automaticClassesFollowTheLimits()
