@@ -12,10 +12,15 @@ namespace {
 const quint32 MagicNumber = 0x1D9D0CB;
 const quint16 NewestMajorVersion = 3;
 
+// In 64 bits: QRect's own width() and intersects() overflow on the corners a damaged file holds.
 bool rectFits(const QRect &rect, const QRect &screens)
 {
-    return rect.isValid() && rect.width() <= 2 * screens.width()
-        && rect.height() <= 2 * screens.height() && rect.intersects(screens);
+    const qint64 width = qint64(rect.right()) - rect.left() + 1;
+    const qint64 height = qint64(rect.bottom()) - rect.top() + 1;
+    return width > 0 && height > 0 && width <= 2 * qint64(screens.width())
+        && height <= 2 * qint64(screens.height()) && rect.left() <= screens.right()
+        && rect.right() >= screens.left() && rect.top() <= screens.bottom()
+        && rect.bottom() >= screens.top();
 }
 
 } // namespace

@@ -98,6 +98,9 @@ void WindowGeometryTest::refusesGeometriesThatDoNotFit_data()
         << geometry(inside, inside, QRect(inside.x(), inside.y(), 320, 0x7fffff));
     QTest::newRow("a frame of negative size")
         << geometry(QRect(QPoint(100, 100), QPoint(50, 50)), inside, inside);
+    // Found by fuzz_settings: QRect's width() overflows on it.
+    QTest::newRow("a corner near the least integer")
+        << geometry(QRect(QPoint(-2147483618, on.y()), QPoint(729, on.y() + 200)), inside, inside);
     QTest::newRow("cut before the restored geometry") << geometry(inside).left(54);
     QTest::newRow("another magic number") << geometry(inside, inside, inside, 3, 0x1D9D0CC);
     QTest::newRow("a newer version") << geometry(inside, inside, inside, 4);
