@@ -16,6 +16,7 @@ BUDGETS = [
     (r"^live_reading/", 0.5, "per reading"),
     (r"^download/", 3500.0, "in all, bar >= 10 paints/s"),
     (r"^serial_download/", 2000.0, "in all, CPU <= 0.25 ms/reading"),
+    (r"^idle_connected/", 1.0, "CPU ms per s of waiting"),
     (r"^refresh_item_views/", 100.0, ""),
     (r"^(workbook_(write|read)|import_command)/65535", 1000.0, ""),
     (r"^pdf_report/", 5000.0, ""),
@@ -39,6 +40,7 @@ NOTES = [
     ("bare_ms", "bare window {:.1f} ms"),
     ("bare_ratio", "{:.2f}x the bare window"),
     ("bytes_per_reading", "{:.0f} bytes a reading"),
+    ("wakeups_per_s", "{:.1f} wake-ups/s"),
 ]
 
 
