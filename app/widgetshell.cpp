@@ -5,6 +5,7 @@
 #include "app/settingsfile.h"
 #include "app/settingslocation.h"
 #include "app/usermanual.h"
+#include "app/windowgeometry.h"
 #include "app/windowstate.h"
 #include "jobs/jobfile.h"
 
@@ -38,7 +39,7 @@ void Widget::saveSettings()
 void Widget::restoreSettings()
 {
     SettingsFile::load(settingsPath(),
-        {[this](const QByteArray &geometry) { restoreGeometry(geometry); },
+        {[this](const QByteArray &geometry) { WindowGeometry::restore(this, geometry); },
             [this](const QByteArray &state) { WindowState::restore(this, state); },
             [this](const QString &name) { sceneFileName = name; }});
 }

@@ -57,7 +57,22 @@ double timeToFirstPaint(const QString &program, const QString &folder)
     return output.contains("painted\n") ? seconds : -1;
 }
 
-void startup(benchmark::State &state, const QStringList &plugins)
+// An options.xml of nearly 1 MiB that once held the start for seconds: the saved state with the
+// tool bar on top and at the bottom in turn, over and over.
+QByteArray hostileOptions()
+{
+    const QByteArray start
+        = "000000ff00000000fd00000000000003e8000001ec0000000400000004000000080000"
+          "0008fc00000001";
+    const QByteArray end = "0000000100000016006d00610069006e0054006f006f006c00420061007201000000"
+                           "00ffffffff0000000000000000";
+    const QByteArray turns = "<State>" + start + "00000002" + end + "</State><State>" + start
+        + "00000003" + end + "</State>";
+    return "<options>" + turns.repeated((1024 * 1024 - 32) / turns.size()) + "</options>";
+}
+
+// With `options`, the program starts on that options.xml each time (it writes its own at close).
+void startup(benchmark::State &state, const QStringList &plugins, const QByteArray &options)
 {
     QTemporaryDir dir;
     if (!copyProgram(dir, plugins)) {
@@ -69,6 +84,13 @@ void startup(benchmark::State &state, const QStringList &plugins)
     double programTotal = 0;
     double bareTotal = 0;
     for (auto _ : state) {
+        if (!options.isEmpty()) {
+            QFile file(dir.filePath(QStringLiteral("options.xml")));
+            if (!file.open(QIODevice::WriteOnly) || file.write(options) != options.size()) {
+                state.SkipWithError("options.xml cannot be written");
+                break;
+            }
+        }
         const double seconds = timeToFirstPaint(program, dir.path());
         const double bareSeconds = timeToFirstPaint(bare, dir.path());
         if (seconds < 0 || bareSeconds < 0) {
@@ -90,9 +112,9 @@ void startup(benchmark::State &state, const QStringList &plugins)
     }
 }
 
-void add(const char *name, const QStringList &plugins)
+void add(const char *name, const QStringList &plugins, const QByteArray &options = QByteArray())
 {
-    benchmark::RegisterBenchmark(name, startup, plugins)
+    benchmark::RegisterBenchmark(name, startup, plugins, options)
         ->Iterations(1)
         ->Repetitions(7)
         ->ReportAggregatesOnly()
@@ -102,7 +124,9 @@ void add(const char *name, const QStringList &plugins)
 
 int registerAll()
 {
-    add("startup_to_first_paint", {QStringLiteral("Lib/testgauge.so")});
+    const QStringList testGauge {QStringLiteral("Lib/testgauge.so")};
+    add("startup_to_first_paint", testGauge);
+    add("startup_hostile_options", testGauge, hostileOptions());
 #ifdef T3861_SERIAL_PLUGIN
     // As the program starts for a user: the serial plugin scans the ports and watches udev.
     add("startup_to_first_paint/serial",

@@ -132,6 +132,12 @@ bool BiffRecordReader::characters(int count, bool wide, QString *text)
     // Every character takes at least one byte: a damaged count cannot make a huge text.
     if (count > m_remaining)
         return false;
+    // An empty text shares Qt's empty data rather than taking a block of its own: a string table
+    // may hold millions of them.
+    if (count == 0) {
+        *text = QString(QLatin1String(""));
+        return true;
+    }
     *text = QString(count, Qt::Uninitialized);
     QChar *out = text->data();
     int done = 0;

@@ -11,6 +11,7 @@
 #include <QVector>
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace {
 using Biff::Record;
@@ -19,9 +20,44 @@ using ExcelDate::FormatKind;
 
 // The file and its Workbook stream are both held in memory.
 const qint64 MaxFileSize = qint64(1) << 30;
-// Beyond this many cells a used range must hold values in at least one cell in SparseFactor.
-const qint64 DenseLayoutCells = qint64(1) << 20;
-const qint64 SparseFactor = 64;
+
+// What reading one file may take of memory: 64 bytes for each byte of the file and 64 MiB
+// besides, the file itself included. Every allocation whose size follows from the file's contents
+// is paid for before it is made; one the budget cannot pay refuses the file. The costs below are
+// what glibc and Qt take for each thing, rounded up.
+class Budget
+{
+public:
+    explicit Budget(qint64 fileSize)
+        : m_left(64 * fileSize + (qint64(64) << 20))
+    { }
+
+    bool spend(qint64 bytes)
+    {
+        if (bytes > m_left)
+            return false;
+        m_left -= bytes;
+        return true;
+    }
+
+private:
+    qint64 m_left;
+};
+
+// The compound file's tables, directory and a copy of the Workbook stream each take at most the
+// file's size.
+const qint64 CompoundFileCost = 4;
+// A text: its place in a vector, and its characters in a block of their own unless it is empty.
+qint64 textCost(int characters)
+{
+    return qint64(sizeof(QString)) + (characters == 0 ? 0 : 48 + 2 * qint64(characters));
+}
+// A cell of the rows handed out: its place in the row and the QVariant the list allocates.
+const qint64 RowCellCost = 40;
+// A row: its place in the list of rows and the row's own block.
+const qint64 RowCost = 48;
+// A date cell besides: the QDateTime's data, and the offset of its hour in LocalDateTimes.
+const qint64 DateCellCost = 96;
 
 bool is(quint16 type, Record record)
 {
@@ -38,16 +74,14 @@ struct Globals
     qint64 sheetOffset = -1; // where the first visible worksheet's BOF record starts
 };
 
-// One cell that holds a value, as its record gave it.
+// One cell of the used range, as its record gave it.
 struct Cell
 {
-    enum Kind : quint8 { Number, Text, Boolean, Error };
-    quint16 row;
-    quint8 column;
-    Kind kind;
-    quint16 xf;
-    double number; // the number, the boolean or the error code
-    int text; // index of the text
+    enum Kind : quint8 { Empty, Number, Text, Boolean, Error };
+    Kind kind = Empty;
+    quint16 xf = 0;
+    int text = -1; // index of the text
+    double number = 0.0; // the number, the boolean or the error code
 };
 
 bool readBof(BiffRecordReader &records, quint16 substream)
@@ -58,24 +92,28 @@ bool readBof(BiffRecordReader &records, quint16 substream)
         && records.u16(&type) && version == Biff::Biff8Version && type == substream;
 }
 
-bool readStrings(BiffRecordReader &records, QVector<QString> *strings)
+bool readStrings(BiffRecordReader &records, QVector<QString> *strings, Budget *budget)
 {
     quint32 total = 0;
     quint32 unique = 0;
     if (!records.u32(&total) || !records.u32(&unique))
         return false;
     // Every string takes at least three bytes: a damaged count cannot reserve much.
-    strings->reserve(int(std::min<qint64>(unique, records.remaining() / 3)));
+    const qint64 room = std::min<qint64>(unique, records.remaining() / 3);
+    if (!budget->spend(room * qint64(sizeof(QString))))
+        return false;
+    strings->reserve(int(room));
     for (quint32 i = 0; i < unique; ++i) {
         QString text;
-        if (!records.unicodeString(&text))
+        if (!records.unicodeString(&text)
+            || !budget->spend(textCost(text.size()) - qint64(sizeof(QString))))
             return false;
         strings->append(text);
     }
     return true;
 }
 
-bool readGlobalRecord(BiffRecordReader &records, Globals *globals)
+bool readGlobalRecord(BiffRecordReader &records, Globals *globals, Budget *budget)
 {
     switch (Record(records.type())) {
     case Record::FilePass:
@@ -116,13 +154,13 @@ bool readGlobalRecord(BiffRecordReader &records, Globals *globals)
         return true;
     }
     case Record::Sst:
-        return readStrings(records, &globals->strings);
+        return readStrings(records, &globals->strings, budget);
     default:
         return true;
     }
 }
 
-bool readGlobals(const QByteArray &stream, Globals *globals)
+bool readGlobals(const QByteArray &stream, Globals *globals, Budget *budget)
 {
     BiffRecordReader records(stream);
     if (!readBof(records, Biff::GlobalsSubstream))
@@ -130,7 +168,7 @@ bool readGlobals(const QByteArray &stream, Globals *globals)
     while (records.next()) {
         if (is(records.type(), Record::Eof))
             return globals->sheetOffset >= 0;
-        if (!readGlobalRecord(records, globals))
+        if (!readGlobalRecord(records, globals, budget))
             return false;
     }
     return false;
@@ -178,7 +216,7 @@ bool hasItsSize(Record type, qint64 size)
 // Not null: an empty text is a value, unlike an empty cell.
 QString emptyText()
 {
-    return QString(0, Qt::Uninitialized);
+    return QString(QLatin1String(""));
 }
 
 QString errorText(int code)
@@ -201,22 +239,47 @@ QString errorText(int code)
     }
 }
 
-// The cells of one worksheet substream.
+// The cells of one worksheet substream, read twice: first for the used range, then each cell
+// into its place in it. So the memory follows the used range, which a sheet bounds, and not the
+// count of cell records: a cell given many times (by a damaged file) takes one place.
 class SheetReader
 {
 public:
-    explicit SheetReader(const Globals &globals)
-        : m_texts(globals.strings)
+    SheetReader(const Globals &globals, Budget *budget)
+        : m_budget(budget)
+        , m_texts(globals.strings)
         , m_sharedStrings(globals.strings.size())
     { }
 
     bool read(const QByteArray &stream, qint64 offset)
     {
+        if (!readRecords(stream, offset))
+            return false;
+        if (m_bottom < 0)
+            return true;
+        const qint64 area = qint64(height()) * width();
+        if (!m_budget->spend(area * qint64(sizeof(Cell))))
+            return false;
+        m_cells.resize(int(area));
+        m_placing = true;
+        return readRecords(stream, offset);
+    }
+
+    int top() const { return m_top; }
+    int left() const { return m_left; }
+    int height() const { return m_bottom < 0 ? 0 : m_bottom - m_top + 1; }
+    int width() const { return m_right < 0 ? 0 : m_right - m_left + 1; }
+    // Row by row, height() × width() of them.
+    const QVector<Cell> &cells() const { return m_cells; }
+    const QVector<QString> &texts() const { return m_texts; }
+
+private:
+    bool readRecords(const QByteArray &stream, qint64 offset)
+    {
         BiffRecordReader records(stream, offset);
         if (!readBof(records, Biff::WorksheetSubstream))
             return false;
-        // Room for one cell per 14 bytes, the size of most cell records.
-        m_cells.reserve(int((stream.size() - offset) / 14));
+        m_pendingString = -1;
         // Embedded charts bring substreams of their own, from BOF to EOF.
         int nested = 0;
         while (records.next()) {
@@ -233,10 +296,6 @@ public:
         return false;
     }
 
-    const QVector<Cell> &cells() const { return m_cells; }
-    const QVector<QString> &texts() const { return m_texts; }
-
-private:
     bool readRecord(BiffRecordReader &records)
     {
         const auto type = Record(records.type());
@@ -296,13 +355,32 @@ private:
         m_pendingString = -1;
         if (column >= Biff::MaxColumns)
             return false;
-        m_cells.append({row, quint8(column), kind, xf, number, text});
+        if (!m_placing) {
+            m_top = std::min(m_top, int(row));
+            m_bottom = std::max(m_bottom, int(row));
+            m_left = std::min(m_left, int(column));
+            m_right = std::max(m_right, int(column));
+            return true;
+        }
+        // Where a cell is given twice, the later record wins.
+        Cell &cell = m_cells[(row - m_top) * width() + column - m_left];
+        cell.kind = kind;
+        cell.xf = xf;
+        cell.text = text;
+        cell.number = number;
         return true;
     }
 
-    bool addText(quint16 row, quint16 column, quint16 xf, const QString &text)
+    // A text of the cell's own; `index`, when given, is where it is kept.
+    bool addText(quint16 row, quint16 column, quint16 xf, const QString &text, int *index = nullptr)
     {
+        if (!m_placing)
+            return add(row, column, xf, Cell::Text, 0);
+        if (!m_budget->spend(textCost(text.size())))
+            return false;
         m_texts.append(text);
+        if (index)
+            *index = m_texts.size() - 1;
         return add(row, column, xf, Cell::Text, 0, m_texts.size() - 1);
     }
 
@@ -340,11 +418,13 @@ private:
             return add(row, column, xf, Cell::Number, number);
         const auto value = quint8(bits >> 16);
         switch (quint8(bits)) {
-        case 0: // a text, in the STRING record that follows
-            if (!addText(row, column, xf, emptyText()))
+        case 0: { // a text, in the STRING record that follows
+            int text = 0;
+            if (!addText(row, column, xf, emptyText(), &text))
                 return false;
-            m_pendingString = m_texts.size() - 1;
+            m_pendingString = text;
             return true;
+        }
         case 1:
             return add(row, column, xf, Cell::Boolean, value);
         case 2:
@@ -360,15 +440,30 @@ private:
     {
         if (m_pendingString < 0)
             return true;
-        const int text = m_pendingString;
+        const int index = m_pendingString;
         m_pendingString = -1;
-        return records.unicodeString(&m_texts[text]);
+        QString text;
+        if (!records.unicodeString(&text))
+            return false;
+        if (!m_placing)
+            return true;
+        // The empty text in its place was paid for as one of no characters.
+        if (!m_budget->spend(textCost(text.size()) - textCost(0)))
+            return false;
+        m_texts[index] = text;
+        return true;
     }
 
-    QVector<Cell> m_cells;
+    Budget *m_budget;
     QVector<QString> m_texts;
     int m_sharedStrings;
     int m_pendingString = -1;
+    bool m_placing = false;
+    int m_top = Biff::MaxRows;
+    int m_bottom = -1;
+    int m_left = Biff::MaxColumns;
+    int m_right = -1;
+    QVector<Cell> m_cells;
 };
 
 // Lays the cells out as rows of the used range.
@@ -387,44 +482,34 @@ public:
         }
     }
 
-    bool layOut(QList<QVariantList> *rows) const
+    bool layOut(QList<QVariantList> *rows, Budget *budget) const
     {
         const QVector<Cell> &cells = m_sheet.cells();
-        if (cells.isEmpty())
-            return true;
-        int top = Biff::MaxRows;
-        int bottom = -1;
-        int left = Biff::MaxColumns;
-        int right = -1;
-        for (const Cell &cell : cells) {
-            top = std::min(top, int(cell.row));
-            bottom = std::max(bottom, int(cell.row));
-            left = std::min(left, int(cell.column));
-            right = std::max(right, int(cell.column));
-        }
-        const int height = bottom - top + 1;
-        const int width = right - left + 1;
-        const qint64 area = qint64(height) * width;
-        if (area > DenseLayoutCells && area > qint64(cells.size()) * SparseFactor)
+        qint64 dates = 0;
+        for (const Cell &cell : cells)
+            dates += cell.kind == Cell::Number && kindOf(cell) != FormatKind::Number ? 1 : 0;
+        const int height = m_sheet.height();
+        const int width = m_sheet.width();
+        if (!budget->spend(height * RowCost + cells.size() * RowCellCost + dates * DateCellCost))
             return false;
-        // Where a cell is given twice, the later record wins.
-        QVector<int> cellIndex(int(area), -1);
-        for (int i = 0; i < cells.size(); ++i)
-            cellIndex[(cells.at(i).row - top) * width + cells.at(i).column - left] = i;
         rows->reserve(height);
+        const Cell *cell = cells.constData();
         for (int row = 0; row < height; ++row) {
             QVariantList values;
             values.reserve(width);
-            for (int column = 0; column < width; ++column) {
-                const int cell = cellIndex.at(row * width + column);
-                values.append(cell < 0 ? QVariant() : value(cells.at(cell)));
-            }
+            for (int column = 0; column < width; ++column, ++cell)
+                values.append(cell->kind == Cell::Empty ? QVariant() : value(*cell));
             rows->append(values);
         }
         return true;
     }
 
 private:
+    FormatKind kindOf(const Cell &cell) const
+    {
+        return cell.xf < m_xfKinds.size() ? m_xfKinds.at(cell.xf) : FormatKind::Number;
+    }
+
     QVariant value(const Cell &cell) const
     {
         switch (cell.kind) {
@@ -434,11 +519,11 @@ private:
             return cell.number != 0.0;
         case Cell::Error:
             return errorText(int(cell.number));
+        case Cell::Empty:
         case Cell::Number:
             break;
         }
-        const FormatKind kind
-            = cell.xf < m_xfKinds.size() ? m_xfKinds.at(cell.xf) : FormatKind::Number;
+        const FormatKind kind = kindOf(cell);
         if (kind == FormatKind::Number)
             return cell.number;
         // A time alone stays on the day before the 1900 system's first day, whatever the
@@ -460,22 +545,36 @@ bool XlsReader::readFirstSheet(const QString &fileName, QList<QVariantList> *row
 {
     rows->clear();
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileSize)
+    // A file that is no compound file is refused before the rest of it is read.
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileSize
+        || file.peek(CompoundFile::SignatureSize)
+            != QByteArray::fromRawData(CompoundFile::Signature, CompoundFile::SignatureSize))
         return false;
-    return readFirstSheetOf(file.readAll(), rows);
+    try {
+        return readFirstSheetOf(file.readAll(), rows);
+    } catch (const std::bad_alloc &) {
+        return false; // no room left for the file itself
+    }
 }
 
 bool XlsReader::readFirstSheetOf(const QByteArray &file, QList<QVariantList> *rows)
 {
     rows->clear();
-    QByteArray stream;
-    Globals globals;
-    if (!CompoundFile::readWorkbook(file, &stream) || !readGlobals(stream, &globals))
-        return false;
-    SheetReader sheet(globals);
-    if (!sheet.read(stream, globals.sheetOffset) || !UsedRange(globals, sheet).layOut(rows)) {
-        rows->clear();
-        return false;
+    try {
+        Budget budget(file.size());
+        QByteArray stream;
+        Globals globals;
+        if (budget.spend((1 + CompoundFileCost) * file.size())
+            && CompoundFile::readWorkbook(file, &stream)
+            && readGlobals(stream, &globals, &budget)) {
+            SheetReader sheet(globals, &budget);
+            if (sheet.read(stream, globals.sheetOffset)
+                && UsedRange(globals, sheet).layOut(rows, &budget))
+                return true;
+        }
+    } catch (const std::bad_alloc &) {
+        // Whatever the budget allows, the machine may have less: the file is refused then, too.
     }
-    return true;
+    rows->clear();
+    return false;
 }

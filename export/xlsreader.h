@@ -21,9 +21,9 @@ namespace XlsReader {
 // as rows of cell values: numbers as double, texts as QString, date-time, date and time cells as
 // QDateTime (a time alone on 1899-12-30), booleans as bool, error values as their text ("#N/A"),
 // empty cells as null variants. False when the file cannot be read as a workbook: no BIFF8
-// workbook, password protected, or damaged; and when a used range of over a million cells holds
-// values in fewer than one in 64 of them, which no table needs and which would take more memory
-// than a tiny file should make us spend.
+// workbook, password protected, or damaged; and when reading it would take more memory than 64
+// bytes for each byte of the file and 64 MiB besides (a used range of a whole sheet with a few
+// cells in it, a string table of millions of empty strings), or more than the machine has left.
 bool readFirstSheet(const QString &fileName, QList<QVariantList> *rows);
 
 // The same for the contents of a file.

@@ -129,8 +129,9 @@ bool writeSummary(lxw_workbook *book, const ReadingTable &table)
     lxw_worksheet *sheet = workbook_add_worksheet(book, "Summary");
     if (!sheet)
         return false;
-    // Labels, then the values or an inspection's criteria, figures, limits and notes.
-    const double widths[] = {14, 40, 14, 14, 30};
+    // Labels, then the values or an inspection's criteria (the longest about 56 characters),
+    // figures, limits and notes.
+    const double widths[] = {14, 58, 14, 14, 30};
     for (int column = 0; column < 5; ++column) {
         if (worksheet_set_column(sheet, column, column, widths[column], nullptr) != LXW_NO_ERROR)
             return false;

@@ -4,27 +4,24 @@ date cells as datetimes. Prints the median milliseconds of the runs.
 
 usage: openpyxl_read.py <file.xlsx> <runs>
 """
-import statistics
 import sys
-import time
 
 import openpyxl
+
+from peertiming import median_ms
 
 
 def read(path):
     book = openpyxl.load_workbook(path)
-    return [list(row) for row in book.worksheets[0].iter_rows(values_only=True)]
+    rows = [list(row) for row in book.worksheets[0].iter_rows(values_only=True)]
+    if not rows:
+        sys.exit("no rows read")
+    return rows
 
 
 def main():
     path, runs = sys.argv[1], int(sys.argv[2])
-    times = []
-    for _ in range(runs):
-        start = time.perf_counter()
-        if not read(path):
-            sys.exit("no rows read")
-        times.append((time.perf_counter() - start) * 1000)
-    print("%.3f" % statistics.median(times))
+    print("%.3f" % median_ms(runs, lambda: read(path)))
 
 
 if __name__ == "__main__":

@@ -7,12 +7,12 @@ basis as text. Prints the median milliseconds of the runs.
 usage: openpyxl_write.py <file.xlsx> <runs>
 """
 import os
-import statistics
 import sys
 import tempfile
-import time
 
 import openpyxl
+
+from peertiming import median_ms
 
 
 def table(path):
@@ -34,14 +34,9 @@ def write(rows, path):
 def main():
     source, runs = sys.argv[1], int(sys.argv[2])
     rows = table(source)
-    times = []
     with tempfile.TemporaryDirectory() as folder:
         target = os.path.join(folder, "peer.xlsx")
-        for _ in range(runs):
-            start = time.perf_counter()
-            write(rows, target)
-            times.append((time.perf_counter() - start) * 1000)
-    print("%.3f" % statistics.median(times))
+        print("%.3f" % median_ms(runs, lambda: write(rows, target)))
 
 
 if __name__ == "__main__":

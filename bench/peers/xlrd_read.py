@@ -4,11 +4,11 @@ cells turned into datetimes. Prints the median milliseconds of the runs.
 
 usage: xlrd_read.py <file.xls> <runs>
 """
-import statistics
 import sys
-import time
 
 import xlrd
+
+from peertiming import median_ms
 
 
 def read(path):
@@ -28,12 +28,7 @@ def read(path):
 
 def main():
     path, runs = sys.argv[1], int(sys.argv[2])
-    times = []
-    for _ in range(runs):
-        start = time.perf_counter()
-        read(path)
-        times.append((time.perf_counter() - start) * 1000)
-    print("%.3f" % statistics.median(times))
+    print("%.3f" % median_ms(runs, lambda: read(path)))
 
 
 if __name__ == "__main__":

@@ -6,13 +6,13 @@ our export writes it: a header row, row numbers, the times as date-times with th
 usage: xlwt_write.py <file.xls> <runs>
 """
 import os
-import statistics
 import sys
 import tempfile
-import time
 
 import xlrd
 import xlwt
+
+from peertiming import median_ms
 
 
 def table(path):
@@ -46,14 +46,9 @@ def write(rows, path):
 def main():
     source, runs = sys.argv[1], int(sys.argv[2])
     rows = table(source)
-    times = []
     with tempfile.TemporaryDirectory() as folder:
         target = os.path.join(folder, "peer.xls")
-        for _ in range(runs):
-            start = time.perf_counter()
-            write(rows, target)
-            times.append((time.perf_counter() - start) * 1000)
-    print("%.3f" % statistics.median(times))
+        print("%.3f" % median_ms(runs, lambda: write(rows, target)))
 
 
 if __name__ == "__main__":

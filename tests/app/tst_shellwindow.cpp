@@ -292,8 +292,9 @@ void ShellWindowTest::startsPastAFifo()
 }
 #endif
 
-// Files that kept the start busy for seconds to minutes: each is refused or read once, and the
-// window shows with what it could take (each within 60 ms here, by hand; no timed assertion).
+// Files that kept the start busy for seconds to minutes or made the window gigabytes large: each
+// is refused or read once, and the window shows with what it could take (each within 60 ms here, by
+// hand; no timed assertion).
 void ShellWindowTest::startsPastHostileFiles_data()
 {
     QTest::addColumn<QByteArray>("file");
@@ -353,6 +354,14 @@ void ShellWindowTest::startsPastHostileFiles_data()
     QTest::newRow("two states in turn over 1 MiB") << "<options>"
             + turns.repeated(int(SettingsFile::MaxFileSize - 32) / turns.size())
             + "</options>" << false << int(Qt::BottomToolBarArea);
+
+    // Found by fuzz_settings: Qt made the window 497 x 16,777,215 pixels (30 GB to paint).
+    QTest::newRow("a geometry 16,777,215 pixels tall")
+        << "<options><Geometry>01d9d0cb00030000ffffff9c00000000000003870000025bffffff9e000000"
+           "000002000003850000025900000000000000000320ffffff9e000000020000038500000259"
+           "</Geometry><State>"
+            + storedState.toHex() + "</State></options>"
+        << false << int(Qt::BottomToolBarArea);
 
     QTest::newRow("1 MiB and a byte")
         << options(storedState).leftJustified(int(SettingsFile::MaxFileSize + 1), ' ') << false

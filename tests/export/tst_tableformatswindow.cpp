@@ -5,6 +5,7 @@
 #include "device/dmmdata.h"
 #include "items/itemdata.h"
 #include "items/tvitemmodel.h"
+#include "tablewindow.h"
 #include "testreadings.h"
 #include "tests/support/windowtest.h"
 #include "tests/testplugin/testgaugecontrol.h"
@@ -23,15 +24,9 @@
 
 using namespace WindowTest;
 
-namespace {
-Answer acceptDialog()
-{
-    return [](QWidget *modal) {
-        if (auto *dialog = qobject_cast<QDialog *>(modal))
-            dialog->accept();
-    };
-}
+using namespace TableWindow;
 
+namespace {
 // Picks the filter as a user does, in the dialog's combo box, then chooses the file.
 Answer fileDialogWithFilter(const QString &fileName, int filter)
 {
@@ -69,9 +64,6 @@ QByteArray startOf(const QString &fileName)
     return file.open(QIODevice::ReadOnly) ? file.read(4) : QByteArray();
 }
 
-const QString Exported = QStringLiteral("The datas is exported successfully.");
-const QString ExportFailed = QStringLiteral("The datas is exported failed.");
-const QString Imported = QStringLiteral("The datas is imported successfully.");
 } // namespace
 
 class TestTableFormatsWindow : public QObject
@@ -127,42 +119,22 @@ void TestTableFormatsWindow::cleanup()
 
 void TestTableFormatsWindow::feed(const QList<DmmData *> &readings)
 {
-    testGauge()->emitOpened();
-    find<QAction>(window.get(), "actionStart")->trigger();
-    for (DmmData *reading : readings)
-        testGauge()->emitDisplay(reading);
-    find<QAction>(window.get(), "actionStop")->trigger();
+    TableWindow::feed(window.get(), readings);
 }
 
 QString TestTableFormatsWindow::exportTo(const QString &fileName, int filter)
 {
-    QString seen;
-    answerInTurn({acceptDialog(), fileDialogWithFilter(fileName, filter),
-        messageBoxAnswer(QMessageBox::Ok, &seen)});
-    find<QAction>(window.get(), "actionExport")->trigger();
-    return seen;
+    return TableWindow::exportTo(window.get(), fileDialogWithFilter(fileName, filter), {});
 }
 
 QString TestTableFormatsWindow::importFrom(const QString &fileName)
 {
-    QString seen;
-    answerInTurn({fileDialogAnswer(fileName), messageBoxAnswer(QMessageBox::Ok, &seen)});
-    find<QAction>(window.get(), "actionImport")->trigger();
-    return seen;
+    return TableWindow::importFrom(window.get(), fileName);
 }
 
 ItemData *TestTableFormatsWindow::activeItem() const
 {
-    const QAbstractItemModel *tree = find<QTreeView>(window.get(), "tvItems")->model();
-    for (int group = 0; group < tree->rowCount(); ++group) {
-        const QModelIndex parent = tree->index(group, 0);
-        for (int row = 0; row < tree->rowCount(parent); ++row) {
-            const QModelIndex node = tree->index(row, 0, parent);
-            if (node.data(ActiveRole).toBool())
-                return node.data(ItemRole).value<ItemData *>();
-        }
-    }
-    return nullptr;
+    return TableWindow::activeItem(window.get());
 }
 
 void TestTableFormatsWindow::formatByFilter_data()
@@ -329,7 +301,7 @@ void TestTableFormatsWindow::importRefusesAFifo()
     const QString fileName = dir->filePath(QStringLiteral("readings.csv"));
     QCOMPARE(mkfifo(QFile::encodeName(fileName).constData(), 0600), 0);
     const QString message = importFrom(fileName);
-    QCOMPARE(message, QStringLiteral("The datas is imported failed."));
+    QCOMPARE(message, ImportFailed);
     QVERIFY(!activeItem() || activeItem()->name() != QStringLiteral("Import1"));
 }
 

@@ -7,6 +7,7 @@
 #include "export/workbook.h"
 #include "items/itemdata.h"
 #include "items/tvitemmodel.h"
+#include "tablewindow.h"
 #include "testreadings.h"
 #include "tests/support/windowtest.h"
 #include "tests/testplugin/testgaugecontrol.h"
@@ -20,20 +21,7 @@
 
 using namespace WindowTest;
 
-namespace {
-Answer acceptDialog()
-{
-    return [](QWidget *modal) {
-        if (auto *dialog = qobject_cast<QDialog *>(modal))
-            dialog->accept();
-    };
-}
-
-const QString Exported = QStringLiteral("The datas is exported successfully.");
-const QString ExportFailed = QStringLiteral("The datas is exported failed.");
-const QString Imported = QStringLiteral("The datas is imported successfully.");
-const QString ImportFailed = QStringLiteral("The datas is imported failed.");
-} // namespace
+using namespace TableWindow;
 
 class TestWorkbookWindow : public QObject
 {
@@ -85,28 +73,17 @@ void TestWorkbookWindow::cleanup()
 
 void TestWorkbookWindow::feed(const QList<DmmData *> &readings)
 {
-    testGauge()->emitOpened();
-    find<QAction>(window.get(), "actionStart")->trigger();
-    for (DmmData *reading : readings)
-        testGauge()->emitDisplay(reading);
-    find<QAction>(window.get(), "actionStop")->trigger();
+    TableWindow::feed(window.get(), readings);
 }
 
 QString TestWorkbookWindow::exportTo(const QString &fileName, const QList<Answer> &more)
 {
-    QString seen;
-    answerInTurn(QList<Answer> {acceptDialog(), fileDialogAnswer(fileName)} + more
-        + QList<Answer> {messageBoxAnswer(QMessageBox::Ok, &seen)});
-    find<QAction>(window.get(), "actionExport")->trigger();
-    return seen;
+    return TableWindow::exportTo(window.get(), fileDialogAnswer(fileName), more);
 }
 
 QString TestWorkbookWindow::importFrom(const QString &fileName)
 {
-    QString seen;
-    answerInTurn({fileDialogAnswer(fileName), messageBoxAnswer(QMessageBox::Ok, &seen)});
-    find<QAction>(window.get(), "actionImport")->trigger();
-    return seen;
+    return TableWindow::importFrom(window.get(), fileName);
 }
 
 QAbstractItemModel *TestWorkbookWindow::tree() const
@@ -125,15 +102,7 @@ QStringList TestWorkbookWindow::liveItemNames() const
 
 ItemData *TestWorkbookWindow::activeItem() const
 {
-    for (int group = 0; group < tree()->rowCount(); ++group) {
-        const QModelIndex parent = tree()->index(group, 0);
-        for (int row = 0; row < tree()->rowCount(parent); ++row) {
-            const QModelIndex node = tree()->index(row, 0, parent);
-            if (node.data(ActiveRole).toBool())
-                return node.data(ItemRole).value<ItemData *>();
-        }
-    }
-    return nullptr;
+    return TableWindow::activeItem(window.get());
 }
 
 QList<QStringList> TestWorkbookWindow::shownTable() const

@@ -1,9 +1,10 @@
 // Arbitrary options.xml content through the settings reader into the program's own window, as
-// it restores them on every show: the geometry, and the state once the check lets it through.
+// it restores them on every show: the geometry and the state, each once its check lets it through.
 // A state the check lets through must be one Qt takes whole. After each input the window goes
 // back to the place and layout it was built with, so every input starts from the same window.
 #include "app/settingsfile.h"
 #include "app/widget.h"
+#include "app/windowgeometry.h"
 #include "app/windowstate.h"
 
 #include <QApplication>
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     buffer.open(QIODevice::ReadOnly);
     QString sceneFileName;
     SettingsFile::read(&buffer,
-        {[](const QByteArray &geometry) { window->restoreGeometry(geometry); },
+        {[](const QByteArray &geometry) { WindowGeometry::restore(window, geometry); },
             [](const QByteArray &state) {
                 if (!WindowState::fits(state, window))
                     return;

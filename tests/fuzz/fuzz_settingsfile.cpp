@@ -1,9 +1,10 @@
-// options.xml content through the settings reader and the window-state check alone, against the
+// options.xml content through the settings reader and the window's checks alone, against the
 // program's own window, which is built once and never laid out again. fuzz_settings restores
 // what passes into the window, which takes milliseconds an input; this target reads thousands of
 // inputs a second, so the reader and the check get the long runs.
 #include "app/settingsfile.h"
 #include "app/widget.h"
+#include "app/windowgeometry.h"
 #include "app/windowstate.h"
 
 #include <QApplication>
@@ -28,7 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     buffer.open(QIODevice::ReadOnly);
     int values = 0;
     SettingsFile::read(&buffer,
-        {[&values](const QByteArray &) { ++values; },
+        {[&values](const QByteArray &geometry) {
+             ++values;
+             WindowGeometry::fits(geometry);
+         },
             [&values](const QByteArray &state) {
                 ++values;
                 WindowState::fits(state, window);
