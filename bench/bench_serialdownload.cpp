@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QTimer>
@@ -26,6 +27,7 @@ namespace {
 
 const int StoredReadings = 10000;
 const int WaitMs = 20000;
+const int IdleMs = 3000;
 
 double cpuSeconds()
 {
@@ -35,24 +37,34 @@ double cpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-void serialDownload(benchmark::State &state, int tab)
+// Shows the window on a tab and connects it to the emulated gauge; false (and the benchmark
+// skipped) when that fails.
+bool connectGauge(Widget &window, int tab, benchmark::State &state)
 {
-    Widget window;
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         qFatal("the main window was never exposed");
-    auto *tabs = WindowTest::find<QTabWidget>(&window, "tabWidget");
-    tabs->setCurrentIndex(tab);
+    WindowTest::find<QTabWidget>(&window, "tabWidget")->setCurrentIndex(tab);
     const auto action = [&](const char *name) { return WindowTest::find<QAction>(&window, name); };
     if (!QTest::qWaitFor([&] { return action("actionConnect")->isEnabled(); }, WaitMs)) {
         state.SkipWithError("no gauge port");
-        return;
+        return false;
     }
     action("actionConnect")->trigger();
     if (!QTest::qWaitFor([&] { return action("actionDisconnect")->isEnabled(); }, WaitMs)) {
         state.SkipWithError("the gauge did not answer");
-        return;
+        return false;
     }
+    return true;
+}
+
+void serialDownload(benchmark::State &state, int tab)
+{
+    Widget window;
+    if (!connectGauge(window, tab, state))
+        return;
+    auto *tabs = WindowTest::find<QTabWidget>(&window, "tabWidget");
+    const auto action = [&](const char *name) { return WindowTest::find<QAction>(&window, name); };
     auto *tree = WindowTest::find<QTreeView>(&window, "tvItems");
     const QModelIndex store = tree->model()->index(0, 0);
     Bench::PaintCounter tabPaints(tabs->currentWidget());
@@ -89,8 +101,43 @@ void serialDownload(benchmark::State &state, int tab)
     Bench::reportPeakMemory(state);
 }
 
+// The window connected to the gauge and left alone: what the program spends while it waits,
+// as processor time per second of waiting and wake-ups (voluntary context switches) per second.
+// Nothing should run on its own: ports change only on udev's word.
+void idleConnected(benchmark::State &state)
+{
+    Widget window;
+    if (!connectGauge(window, Bench::TableTab, state))
+        return;
+    // Whatever the connection started (the handshake, the first paints) is over.
+    QTest::qWait(500);
+    double wakeupsPerSecond = 0;
+    for (auto _ : state) {
+        QEventLoop idle;
+        QTimer::singleShot(IdleMs, &idle, &QEventLoop::quit);
+        rusage before {};
+        getrusage(RUSAGE_SELF, &before);
+        const double cpuBefore = cpuSeconds();
+        idle.exec();
+        const double cpu = cpuSeconds() - cpuBefore;
+        rusage after {};
+        getrusage(RUSAGE_SELF, &after);
+        // The time column: processor milliseconds per second of waiting.
+        state.SetIterationTime(cpu * 1000.0 / IdleMs);
+        wakeupsPerSecond = double(after.ru_nvcsw - before.ru_nvcsw) * 1000.0 / IdleMs;
+    }
+    state.counters["wakeups_per_s"] = wakeupsPerSecond;
+    Bench::reportPeakMemory(state);
+}
+
 int registerAll()
 {
+    benchmark::RegisterBenchmark("idle_connected/serial", idleConnected)
+        ->Iterations(1)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly()
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     for (const int tab : {Bench::TableTab, Bench::ChartTab}) {
         const std::string name = std::string("serial_download/10000/") + Bench::tabName(tab);
         benchmark::RegisterBenchmark(name.c_str(), serialDownload, tab)

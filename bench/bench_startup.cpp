@@ -1,7 +1,8 @@
 // Start-up of the real program up to its first painted main window, timed from the start of the
 // process until the test gauge plugin reports the paint ("painted", asked for through
-// TESTGAUGE_QUIT_ON_PAINT). The program runs from a folder of its own whose Lib holds only the
-// test gauge plugin, so no settings file of another run is read. Each run of the program is
+// TESTGAUGE_QUIT_ON_PAINT), or, with the real serial plugin, a plugin that only watches for it
+// (paintwatch). The program runs from a folder of its own whose Lib holds only those plugins,
+// so no settings file of another run is read. Each run of the program is
 // paired with a run of a bare QMainWindow of the same size (barewindow), so that their ratio
 // (bare_ratio) is measured under the same load.
 #include "bench/benchsupport.h"
@@ -10,20 +11,28 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <sys/resource.h>
 
 namespace {
 
-bool copyProgram(const QTemporaryDir &dir)
+// The program and the plugins in a folder of its own; a relative plugin path is taken from the
+// benchmark's folder.
+bool copyProgram(const QTemporaryDir &dir, const QStringList &plugins)
 {
-    const QString plugin = QStringLiteral("testgauge.so");
-    const QString benchLib = QCoreApplication::applicationDirPath() + QStringLiteral("/Lib/");
-    return QDir(dir.path()).mkdir(QStringLiteral("Lib"))
-        && QFile::copy(
-            QStringLiteral(T3861_BINARY_DIR "/t3861"), dir.filePath(QStringLiteral("t3861")))
-        && QFile::copy(benchLib + plugin, dir.filePath(QStringLiteral("Lib/")) + plugin);
+    const QDir benchDir(QCoreApplication::applicationDirPath());
+    if (!QDir(dir.path()).mkdir(QStringLiteral("Lib"))
+        || !QFile::copy(
+            QStringLiteral(T3861_BINARY_DIR "/t3861"), dir.filePath(QStringLiteral("t3861"))))
+        return false;
+    for (const QString &plugin : plugins) {
+        if (!QFile::copy(benchDir.filePath(plugin),
+                dir.filePath(QStringLiteral("Lib/") + QFileInfo(plugin).fileName())))
+            return false;
+    }
+    return true;
 }
 
 // Seconds from the start of `program` to its "painted", or a negative number when it never
@@ -63,10 +72,10 @@ QByteArray hostileOptions()
 }
 
 // With `options`, the program starts on that options.xml each time (it writes its own at close).
-void startup(benchmark::State &state, const QByteArray &options)
+void startup(benchmark::State &state, const QStringList &plugins, const QByteArray &options)
 {
     QTemporaryDir dir;
-    if (!copyProgram(dir)) {
+    if (!copyProgram(dir, plugins)) {
         state.SkipWithError("the program or the test gauge plugin is missing");
         return;
     }
@@ -103,12 +112,28 @@ void startup(benchmark::State &state, const QByteArray &options)
     }
 }
 
-[[maybe_unused]] const auto *registered = benchmark::RegisterBenchmark("startup_to_first_paint",
-    startup, QByteArray()) -> Iterations(1) -> Repetitions(7) -> ReportAggregatesOnly()
-                                              -> UseManualTime() -> Unit(benchmark::kMillisecond);
+void add(const char *name, const QStringList &plugins, const QByteArray &options = QByteArray())
+{
+    benchmark::RegisterBenchmark(name, startup, plugins, options)
+        ->Iterations(1)
+        ->Repetitions(7)
+        ->ReportAggregatesOnly()
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+}
 
-[[maybe_unused]] const auto *hostile = benchmark::RegisterBenchmark("startup_hostile_options",
-    startup, hostileOptions()) -> Iterations(1) -> Repetitions(7) -> ReportAggregatesOnly()
-                                           -> UseManualTime() -> Unit(benchmark::kMillisecond);
+int registerAll()
+{
+    const QStringList testGauge {QStringLiteral("Lib/testgauge.so")};
+    add("startup_to_first_paint", testGauge);
+    add("startup_hostile_options", testGauge, hostileOptions());
+#ifdef T3861_SERIAL_PLUGIN
+    // As the program starts for a user: the serial plugin scans the ports and watches udev.
+    add("startup_to_first_paint/serial",
+        {QStringLiteral(T3861_SERIAL_PLUGIN), QStringLiteral(T3861_PAINTWATCH_PLUGIN)});
+#endif
+    return 0;
+}
+[[maybe_unused]] const int registered = registerAll();
 
 } // namespace

@@ -16,6 +16,7 @@ BUDGETS = [
     (r"^live_reading/", 0.5, "per reading"),
     (r"^download/", 3500.0, "in all, bar >= 10 paints/s"),
     (r"^serial_download/", 2000.0, "in all, CPU <= 0.25 ms/reading"),
+    (r"^idle_connected/", 5.0, "CPU ms per s of waiting, <= 1 wake-up/s"),
     (r"^refresh_item_views/", 100.0, ""),
     (r"^(workbook_(write|read)|import_command)/65535", 1000.0, ""),
     (r"^pdf_report/", 5000.0, ""),
@@ -39,6 +40,7 @@ NOTES = [
     ("bare_ms", "bare window {:.1f} ms"),
     ("bare_ratio", "{:.2f}x the bare window"),
     ("bytes_per_reading", "{:.0f} bytes a reading"),
+    ("wakeups_per_s", "{:.1f} wake-ups/s"),
 ]
 
 
@@ -93,6 +95,8 @@ def main():
                 ok = ok and row.get("bar_paints_per_s", 0) >= 10
             if short.startswith("serial_download/"):
                 ok = ok and row.get("cpu_ms_per_reading", 1) <= 0.25
+            if short.startswith("idle_connected/"):
+                ok = ok and row.get("wakeups_per_s", float("inf")) <= 1
             if short.startswith("startup"):
                 ok = ok and row.get("bare_ratio", float("inf")) <= 1.3
             verdict = "ok" if ok else "MISS"

@@ -77,35 +77,11 @@ bool BiffRecordReader::bytes(char *out, qint64 count)
     return true;
 }
 
-bool BiffRecordReader::u8(quint8 *value)
-{
-    return bytes(reinterpret_cast<char *>(value), 1);
-}
-
-bool BiffRecordReader::u16(quint16 *value)
-{
-    char raw[2];
-    if (!bytes(raw, sizeof raw))
-        return false;
-    *value = qFromLittleEndian<quint16>(raw);
-    return true;
-}
-
-bool BiffRecordReader::u32(quint32 *value)
-{
-    char raw[4];
-    if (!bytes(raw, sizeof raw))
-        return false;
-    *value = qFromLittleEndian<quint32>(raw);
-    return true;
-}
-
 bool BiffRecordReader::f64(double *value)
 {
-    char raw[8];
-    if (!bytes(raw, sizeof raw))
+    quint64 bits = 0;
+    if (!field(&bits))
         return false;
-    const quint64 bits = qFromLittleEndian<quint64>(raw);
     std::memcpy(value, &bits, sizeof bits);
     return true;
 }

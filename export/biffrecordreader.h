@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVarLengthArray>
+#include <QtEndian>
 
 // Walks the records of a BIFF8 workbook stream and reads the data of the current one, which
 // goes on in the CONTINUE records right after it. Every read checks the record's bounds: a
@@ -20,9 +21,9 @@ public:
     // Bytes of the current record (its continuations included) not read yet.
     qint64 remaining() const { return m_remaining; }
 
-    bool u8(quint8 *value);
-    bool u16(quint16 *value);
-    bool u32(quint32 *value);
+    bool u8(quint8 *value) { return field(value); }
+    bool u16(quint16 *value) { return field(value); }
+    bool u32(quint32 *value) { return field(value); }
     bool f64(double *value);
     bool skip(qint64 bytes);
     // An XLUnicodeString: 16-bit character count, flags, the characters, then any rich-text runs
@@ -36,6 +37,24 @@ private:
         qint64 size;
     };
 
+    // A little-endian field; inline, as every cell is read field by field, and most fields lie
+    // within the current segment.
+    template<typename T>
+    bool field(T *value)
+    {
+        if (m_remaining >= qint64(sizeof(T))
+            && m_segments.at(m_segment).size - m_offset >= qint64(sizeof(T))) {
+            *value = qFromLittleEndian<T>(at());
+            m_offset += sizeof(T);
+            m_remaining -= sizeof(T);
+            return true;
+        }
+        char raw[sizeof(T)];
+        if (!bytes(raw, sizeof raw))
+            return false;
+        *value = qFromLittleEndian<T>(raw);
+        return true;
+    }
     bool bytes(char *out, qint64 count);
     // Characters that may run into the next segments, each of which then starts with a flags
     // byte that can switch between one byte and two per character.

@@ -3,6 +3,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 using namespace CompoundFile;
@@ -15,8 +16,8 @@ const qint64 IdsPerSector = SectorSize / 4;
 class SectorWriter
 {
 public:
-    explicit SectorWriter(QByteArray &file)
-        : m_data(file.data())
+    explicit SectorWriter(char *file)
+        : m_data(file)
     { }
 
     char *at(qint64 offset) const { return m_data + offset; }
@@ -47,9 +48,9 @@ void writeDirectoryEntry(const SectorWriter &file, qint64 offset, const char16_t
 }
 } // namespace
 
-QByteArray CompoundFile::withWorkbook(const QByteArray &workbookStream)
+CompoundFile::Parts CompoundFile::partsAround(qint64 workbookStreamSize)
 {
-    const qint64 streamSize = std::max<qint64>(workbookStream.size(), MiniStreamCutoff);
+    const qint64 streamSize = std::max<qint64>(workbookStreamSize, MiniStreamCutoff);
     const qint64 streamSectors = (streamSize + SectorSize - 1) / SectorSize;
 
     // The FAT maps every sector, its own ones and the DIFAT's included; past 109 FAT sectors the
@@ -71,8 +72,9 @@ QByteArray CompoundFile::withWorkbook(const QByteArray &workbookStream)
     const qint64 firstStreamSector = firstDifatSector + difatSectors;
     const qint64 directorySector = firstStreamSector + streamSectors;
 
-    QByteArray bytes((directorySector + 2) * SectorSize, '\0');
-    const SectorWriter file(bytes);
+    // Made in plain vectors: GCC cannot follow a QByteArray's data and warns of writes past it.
+    std::vector<char> before(size_t((firstStreamSector + 1) * SectorSize), '\0');
+    const SectorWriter file(before.data());
 
     std::memcpy(file.at(0), Signature, SignatureSize);
     file.put16(HeaderField::MinorVersion, 0x003E);
@@ -109,18 +111,25 @@ QByteArray CompoundFile::withWorkbook(const QByteArray &workbookStream)
             index + 1 < difatSectors ? quint32(firstDifatSector + index + 1) : EndOfChain);
     }
 
-    std::memcpy(
-        file.sector(firstStreamSector), workbookStream.constData(), size_t(workbookStream.size()));
-
-    const qint64 directory = (directorySector + 1) * SectorSize;
-    writeDirectoryEntry(file, directory, u"Root Entry", RootEntry, 1, EndOfChain, 0);
-    writeDirectoryEntry(file, directory + DirectoryEntrySize, u"Workbook", StreamEntry, NoStream,
+    // After the stream: zeros up to the end of its last sector, then the directory's sector.
+    const qint64 padding = streamSectors * SectorSize - workbookStreamSize;
+    std::vector<char> after(size_t(padding + SectorSize), '\0');
+    const SectorWriter tail(after.data());
+    writeDirectoryEntry(tail, padding, u"Root Entry", RootEntry, 1, EndOfChain, 0);
+    writeDirectoryEntry(tail, padding + DirectoryEntrySize, u"Workbook", StreamEntry, NoStream,
         quint32(firstStreamSector), quint32(streamSize));
     for (int unused = 2; unused < 4; ++unused) {
-        const qint64 entry = directory + unused * DirectoryEntrySize;
-        file.put32(entry + EntryField::Left, NoStream);
-        file.put32(entry + EntryField::Right, NoStream);
-        file.put32(entry + EntryField::Child, NoStream);
+        const qint64 entry = padding + unused * DirectoryEntrySize;
+        tail.put32(entry + EntryField::Left, NoStream);
+        tail.put32(entry + EntryField::Right, NoStream);
+        tail.put32(entry + EntryField::Child, NoStream);
     }
-    return bytes;
+    return {
+        QByteArray(before.data(), int(before.size())), QByteArray(after.data(), int(after.size()))};
+}
+
+QByteArray CompoundFile::withWorkbook(const QByteArray &workbookStream)
+{
+    const Parts parts = partsAround(workbookStream.size());
+    return parts.before + workbookStream + parts.after;
 }

@@ -14,6 +14,15 @@ namespace CompoundFile {
 // a mini stream for the workbook.
 QByteArray withWorkbook(const QByteArray &workbookStream);
 
+// The same file as the bytes before the Workbook stream (header, FAT and DIFAT sectors) and after
+// it (the rest of its last sector, the directory), for a writer that need not copy the stream.
+struct Parts
+{
+    QByteArray before;
+    QByteArray after;
+};
+Parts partsAround(qint64 workbookStreamSize);
+
 // The Workbook stream of a compound file of version 3 or 4, from the file's sectors or from its
 // mini stream. False when the file is no compound file, holds no Workbook stream or is damaged:
 // a sector chain that loops or leaves the file, a stream longer than its chain. A stream in

@@ -26,11 +26,15 @@ void Workbook::setAvailable(bool isAvailable)
 
 bool Workbook::saveAs(const QString &fileName) const
 {
-    const QByteArray file = CompoundFile::withWorkbook(XlsWriter::workbookStream(m_sheet));
+    const QByteArray stream = XlsWriter::workbookStream(m_sheet);
+    // The stream is written between the compound file's other parts, not copied into them.
+    const CompoundFile::Parts parts = CompoundFile::partsAround(stream.size());
     QSaveFile out(fileName);
+    const auto written
+        = [&out](const QByteArray &bytes) { return out.write(bytes) == bytes.size(); };
     // commit() misses a failed write of the last buffered bytes (a full disk): flush first.
-    return out.open(QIODevice::WriteOnly) && out.write(file) == file.size() && out.flush()
-        && out.commit();
+    return out.open(QIODevice::WriteOnly) && written(parts.before) && written(stream)
+        && written(parts.after) && out.flush() && out.commit();
 }
 
 bool Workbook::open(const QString &fileName)

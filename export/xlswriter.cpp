@@ -50,6 +50,22 @@ public:
     }
     void patch32(int at, quint32 value) { qToLittleEndian(value, m_out.data() + at); }
 
+    // A whole cell record at once, as begin(), the fields and end() would write it: row, column,
+    // cell format and a value of 4 or 8 bytes. One growth of the stream instead of six.
+    template<typename Value>
+    void cell(Record type, quint16 row, quint16 column, quint16 xf, Value value)
+    {
+        constexpr int size = 6 + int(sizeof(Value));
+        m_recordStart = position();
+        char *at = grow(4 + size);
+        qToLittleEndian(quint16(type), at);
+        qToLittleEndian(quint16(size), at + 2);
+        qToLittleEndian(row, at + 4);
+        qToLittleEndian(column, at + 6);
+        qToLittleEndian(xf, at + 8);
+        qToLittleEndian(value, at + 10);
+    }
+
     // Characters from..from+count of a text, one byte each or UTF-16.
     void characters(const QString &text, int from, int count, bool wide)
     {
@@ -272,17 +288,16 @@ void writeCells(BiffWriter &out, const Worksheet &sheet, const StringTable &tabl
             const Record type = cell.type == SheetCell::Text            ? Record::LabelSst
                 : cell.type == SheetCell::Number && fitsRk(cell.number) ? Record::Rk
                                                                         : Record::Number;
-            out.begin(type);
-            out.u16(quint16(row));
-            out.u16(quint16(column));
-            out.u16(xf);
-            if (type == Record::LabelSst)
-                out.u32(table.cellStrings.at(text++));
-            else if (type == Record::Rk)
-                out.u32(quint32(qint32(cell.number) * 4) | 2);
-            else
-                out.f64(cell.number);
-            out.end();
+            if (type == Record::LabelSst) {
+                out.cell(type, quint16(row), quint16(column), xf, table.cellStrings.at(text++));
+            } else if (type == Record::Rk) {
+                out.cell(
+                    type, quint16(row), quint16(column), xf, quint32(qint32(cell.number) * 4) | 2);
+            } else {
+                quint64 bits;
+                std::memcpy(&bits, &cell.number, sizeof bits);
+                out.cell(type, quint16(row), quint16(column), xf, bits);
+            }
         }
     }
 }

@@ -62,8 +62,11 @@ void ItemInspection::reload()
     m_tally = evaluator().tally();
     if (m_item) {
         const QList<DmmData *> readings = m_item->readings();
-        m_readings.reserve(readings.size());
-        m_tally.reserve(readings.size());
+        // Room for the live readings to come: a vector just full would be copied whole by the
+        // next one.
+        const int room = readings.size() + readings.size() / 4 + 1024;
+        m_readings.reserve(room);
+        m_tally.reserve(room);
         for (int i = 0; i < readings.size(); ++i)
             append(readings.at(i), i);
     }

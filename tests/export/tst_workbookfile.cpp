@@ -1,6 +1,7 @@
 // The workbook layer: dates, ranges and values of a sheet, the .xls file it writes as our reader
 // and xlrd read it, and the round trip of a reading table through a file.
 #include "device/dmmdata.h"
+#include "export/compoundfile.h"
 #include "export/exceldate.h"
 #include "export/importrows.h"
 #include "export/tablesheet.h"
@@ -106,6 +107,8 @@ private slots:
     void numberWidths();
     void timesAsTheirTexts_data();
     void timesAsTheirTexts();
+    void savedAsComposed_data();
+    void savedAsComposed();
     void roundTrip_data();
     void roundTrip();
     void emptyTable();
@@ -403,6 +406,38 @@ void TestWorkbookFile::timesAsTheirTexts()
     QCOMPARE(cell.text, textCell.text);
     QCOMPARE(XlsWriter::workbookStream(fromDateTimes.firstSheet()),
         XlsWriter::workbookStream(fromTexts.firstSheet()));
+}
+
+// The save writes the compound file's parts around the stream instead of composing the file in
+// memory: the bytes must be those of the composed file.
+void TestWorkbookFile::savedAsComposed_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("textLength");
+    QTest::newRow("one cell, the stream padded to 4096 bytes") << 1 << 1;
+    QTest::newRow("a stream ending inside a sector") << 300 << 7;
+    QTest::newRow("8 MB of texts, so that DIFAT sectors list the FAT") << 2000 << 4000;
+}
+
+void TestWorkbookFile::savedAsComposed()
+{
+    QFETCH(int, rows);
+    QFETCH(int, textLength);
+    Workbook book;
+    for (int row = 1; row <= rows; ++row) {
+        QVERIFY(book.firstSheet().setCell(
+            row, 1, QString(textLength, QChar('a' + row % 26)) + QString::number(row)));
+        QVERIFY(book.firstSheet().setCell(row, 2, row * 1.5));
+    }
+    const QString fileName = dir.filePath(QStringLiteral("composed.xls"));
+    QVERIFY(book.saveAs(fileName));
+    QFile saved(fileName);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray stream = XlsWriter::workbookStream(book.firstSheet());
+    const QByteArray composed = CompoundFile::withWorkbook(stream);
+    QCOMPARE(saved.size(), qint64(composed.size()));
+    QVERIFY(saved.readAll() == composed);
+    QCOMPARE(composed.size() % 512, 0);
 }
 
 void TestWorkbookFile::roundTrip_data()

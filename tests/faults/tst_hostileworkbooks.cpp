@@ -40,12 +40,21 @@ struct Outcome
     qint64 peakKiB = 0;
 };
 
-qint64 addressSpace()
+// Lets the process take `allowance` more bytes of address space than it has; under
+// AddressSanitizer it takes what it needs.
+bool limitAddressSpace(qint64 allowance)
 {
+#if defined(T3861_ASAN)
+    Q_UNUSED(allowance);
+    return true;
+#else
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    return statm.readLine().split(' ').first().toLongLong() * sysconf(_SC_PAGESIZE);
+        return false;
+    const qint64 now = statm.readLine().split(' ').first().toLongLong() * sysconf(_SC_PAGESIZE);
+    const rlimit space = {rlim_t(now + allowance), rlim_t(now + allowance)};
+    return setrlimit(RLIMIT_AS, &space) == 0;
+#endif
 }
 
 // The import of the file in a child process allowed `allowance` more bytes of address space.
@@ -62,14 +71,8 @@ bool importInChild(const QString &fileName, qint64 allowance, Outcome *outcome)
         // An abort ends the child at once: Qt Test's handler would try to print a stack trace.
         for (const int fault : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE})
             signal(fault, SIG_DFL);
-#if !defined(T3861_ASAN)
-        const rlim_t limit = rlim_t(addressSpace() + allowance);
-        const rlimit space = {limit, limit};
-        if (setrlimit(RLIMIT_AS, &space) != 0)
+        if (!limitAddressSpace(allowance))
             _exit(2);
-#else
-        Q_UNUSED(allowance);
-#endif
         const TableImport::Result file
             = TableImport::read(fileName, TableImport::formatOf(fileName));
         Outcome result;
