@@ -92,11 +92,12 @@ build_sanitized() {
         "-DCMAKE_MODULE_LINKER_FLAGS=$flags" "-DCMAKE_SHARED_LINKER_FLAGS=$flags"
 }
 
-# with_sanitizer_options <command>...: runs the command with the sanitizers' options. Full
-# stacks on malloc, so the suppressions can name the system library a leak comes from.
+# with_sanitizer_options <command>...: runs the command with the sanitizers' options. The fast
+# unwinder on malloc: the frame that calls malloc, all a suppression of a system library needs,
+# is always in its stacks, and the slow one made the tests ten to twenty times slower.
 with_sanitizer_options() {
     ASAN_OPTIONS=detect_leaks=1:strict_init_order=1 \
-        LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:fast_unwind_on_malloc=0:print_suppressions=0" \
+        LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:fast_unwind_on_malloc=1:print_suppressions=0" \
         UBSAN_OPTIONS=print_stacktrace=1 \
         "$@"
 }

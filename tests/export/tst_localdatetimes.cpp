@@ -175,8 +175,9 @@ void TestLocalDateTimes::sameAsQt()
         // will do, as long as it is a moment that shows this date and time.
         QVERIFY2(showsItsTime(own) && showsItsTime(qt), qPrintable(failure));
     }
-    for (const QDateTime &own : qAsConst(ours))
-        repeated += own.isValid() && isRepeated(own) ? 1 : 0;
+    // Six conversions each: stop at the first repeated time, that is all the check needs.
+    for (int i = 0; i < ours.size() && repeated == 0; ++i)
+        repeated += ours.at(i).isValid() && isRepeated(ours.at(i)) ? 1 : 0;
     // Both changes were met.
     QCOMPARE(skipped > 0, daylightSaving);
     QCOMPARE(repeated > 0, daylightSaving);
