@@ -30,9 +30,13 @@ T *find(const QObject *window, const char *name)
 // What to do with a modal dialog once it is up.
 using Answer = std::function<void(QWidget *)>;
 
+// How long a dialog may take to come up: seconds, under the sanitizers on a loaded machine, when
+// a report or a workbook is written first.
+constexpr int ModalTimeoutMs = 30000;
+
 // Runs `answer` on the next modal dialog that opens (polling, so it also works when the dialog
 // opens inside a nested event loop). Returns at once; the answer runs later.
-inline void whenModal(Answer answer, int timeoutMs = 5000)
+inline void whenModal(Answer answer, int timeoutMs = ModalTimeoutMs)
 {
     auto *timer = new QTimer(qApp);
     auto *elapsed = new QElapsedTimer;
@@ -53,7 +57,7 @@ inline void whenModal(Answer answer, int timeoutMs = 5000)
 // Answers the next modal dialogs one after the other, each once it is up. The next answer
 // waits before this one is given, since giving it may open the next dialog (a file dialog asks
 // before it overwrites).
-inline void answerInTurn(QList<Answer> answers, int timeoutMs = 5000)
+inline void answerInTurn(QList<Answer> answers, int timeoutMs = ModalTimeoutMs)
 {
     if (answers.isEmpty())
         return;
