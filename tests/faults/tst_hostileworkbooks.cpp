@@ -10,6 +10,7 @@
 #include "export/tableimport.h"
 #include "export/workbook.h"
 #include "tests/fuzz/workbookshapes.h"
+#include "tests/support/addresssanitizer.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,15 +18,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define T3861_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define T3861_ASAN 1
-#endif
 
 namespace {
 

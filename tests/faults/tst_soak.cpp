@@ -5,20 +5,12 @@
 // that deleting the window gives it back. T3861_SOAK_READINGS sets the number of readings
 // (10,000 unless set; scripts/soak runs 100,000).
 #include "tests/device/gaugewindow.h"
+#include "tests/support/addresssanitizer.h"
 
 #include <QElapsedTimer>
 #include <QTabWidget>
 #include <QTest>
 #include <functional>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define T3861_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define T3861_ASAN 1
-#endif
 
 #if defined(T3861_ASAN)
 // From the sanitizer runtime; GCC ships no header that declares it.
