@@ -98,12 +98,8 @@ int registerAll()
 {
     for (const int tab : {Bench::TableTab, Bench::HistogramTab, Bench::ChartTab}) {
         const std::string name = std::string("download/10000/") + Bench::tabName(tab);
-        benchmark::RegisterBenchmark(name.c_str(), download, tab)
-            ->Iterations(1)
-            ->Repetitions(3)
-            ->ReportAggregatesOnly()
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+        Bench::timed(
+            benchmark::RegisterBenchmark(name.c_str(), download, tab), 1, 3, Bench::Clock::Manual);
     }
     return 0;
 }

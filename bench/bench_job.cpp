@@ -72,21 +72,10 @@ void writeReadings(benchmark::State &state)
 
 int registerAll()
 {
-    benchmark::RegisterBenchmark("job_open", openJob)
-        ->Arg(100000)
-        ->Iterations(4)
-        ->Repetitions(3)
-        ->ReportAggregatesOnly()
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("job_write", writeReadings)
-        ->Arg(10000)
-        ->Arg(65535)
-        ->Iterations(3)
-        ->Repetitions(3)
-        ->ReportAggregatesOnly()
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    Bench::timed(
+        benchmark::RegisterBenchmark("job_open", openJob)->Arg(100000), 4, 3, Bench::Clock::Manual);
+    Bench::timed(benchmark::RegisterBenchmark("job_write", writeReadings)->Arg(10000)->Arg(65535),
+        3, 3, Bench::Clock::Manual);
     return 0;
 }
 [[maybe_unused]] const int registered = registerAll();

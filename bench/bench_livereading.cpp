@@ -86,12 +86,8 @@ void add(int held, int tab, Bench::Series series, const char *suffix, bool job =
 {
     const std::string name
         = "live_reading/" + std::to_string(held) + "/" + Bench::tabName(tab) + suffix;
-    benchmark::RegisterBenchmark(name.c_str(), liveReading, held, tab, series, job)
-        ->Iterations(1)
-        ->Repetitions(held < 1000000 ? 5 : 3)
-        ->ReportAggregatesOnly()
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    Bench::timed(benchmark::RegisterBenchmark(name.c_str(), liveReading, held, tab, series, job), 1,
+        held < 1000000 ? 5 : 3, Bench::Clock::Manual);
 }
 
 int registerAll()

@@ -67,8 +67,7 @@ void pdfReport(benchmark::State &state)
     Bench::reportPeakMemory(state);
 }
 
-[[maybe_unused]] const auto *registered
-    = benchmark::RegisterBenchmark("pdf_report/10000", pdfReport) -> Iterations(1) -> Repetitions(3)
-          -> ReportAggregatesOnly() -> UseRealTime() -> Unit(benchmark::kMillisecond);
+[[maybe_unused]] const auto *registered = Bench::timed(
+    benchmark::RegisterBenchmark("pdf_report/10000", pdfReport), 1, 3, Bench::Clock::Wall);
 
 } // namespace

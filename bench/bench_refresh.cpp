@@ -40,12 +40,8 @@ int registerAll()
 {
     for (const int tab : {Bench::TableTab, Bench::HistogramTab, Bench::ChartTab}) {
         const std::string name = std::string("refresh_item_views/10000/") + Bench::tabName(tab);
-        benchmark::RegisterBenchmark(name.c_str(), refresh, tab)
-            ->Iterations(10)
-            ->Repetitions(5)
-            ->ReportAggregatesOnly()
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+        Bench::timed(
+            benchmark::RegisterBenchmark(name.c_str(), refresh, tab), 10, 5, Bench::Clock::Manual);
     }
     return 0;
 }

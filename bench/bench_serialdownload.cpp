@@ -132,20 +132,12 @@ void idleConnected(benchmark::State &state)
 
 int registerAll()
 {
-    benchmark::RegisterBenchmark("idle_connected/serial", idleConnected)
-        ->Iterations(1)
-        ->Repetitions(3)
-        ->ReportAggregatesOnly()
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    Bench::timed(benchmark::RegisterBenchmark("idle_connected/serial", idleConnected), 1, 3,
+        Bench::Clock::Manual);
     for (const int tab : {Bench::TableTab, Bench::ChartTab}) {
         const std::string name = std::string("serial_download/10000/") + Bench::tabName(tab);
-        benchmark::RegisterBenchmark(name.c_str(), serialDownload, tab)
-            ->Iterations(1)
-            ->Repetitions(3)
-            ->ReportAggregatesOnly()
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+        Bench::timed(benchmark::RegisterBenchmark(name.c_str(), serialDownload, tab), 1, 3,
+            Bench::Clock::Manual);
     }
     return 0;
 }
@@ -179,13 +171,5 @@ int main(int argc, char *argv[])
         listing = listing || qstrcmp(argv[i], "--benchmark_list_tests") == 0;
     if (!listing)
         enterEmulator(argc, argv);
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Bench::runBenchmarks(argc, argv);
 }

@@ -114,12 +114,8 @@ void startup(benchmark::State &state, const QStringList &plugins, const QByteArr
 
 void add(const char *name, const QStringList &plugins, const QByteArray &options = QByteArray())
 {
-    benchmark::RegisterBenchmark(name, startup, plugins, options)
-        ->Iterations(1)
-        ->Repetitions(7)
-        ->ReportAggregatesOnly()
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    Bench::timed(
+        benchmark::RegisterBenchmark(name, startup, plugins, options), 1, 7, Bench::Clock::Manual);
 }
 
 int registerAll()

@@ -83,24 +83,20 @@ void readTable(benchmark::State &state, const TableFile &file, int rows)
     Bench::reportPeakMemory(state);
 }
 
-void timed(const char *name, void (*run)(benchmark::State &, const TableFile &, int),
+void add(const char *name, void (*run)(benchmark::State &, const TableFile &, int),
     const TableFile &file, int rows, int repetitions)
 {
-    benchmark::RegisterBenchmark(name, run, file, rows)
-        ->Iterations(1)
-        ->Repetitions(repetitions)
-        ->ReportAggregatesOnly()
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+    Bench::timed(
+        benchmark::RegisterBenchmark(name, run, file, rows), 1, repetitions, Bench::Clock::Wall);
 }
 
 int registerAll()
 {
-    timed("xlsx_write/65535", writeTable, Xlsx, 65535, 5);
-    timed("xlsx_read/65535", readTable, Xlsx, 65535, 5);
-    timed("xlsx_write/1000000", writeTable, Xlsx, 1000000, 3);
-    timed("csv_write/1000000", writeTable, Csv, 1000000, 3);
-    timed("csv_read/1000000", readTable, Csv, 1000000, 3);
+    add("xlsx_write/65535", writeTable, Xlsx, 65535, 5);
+    add("xlsx_read/65535", readTable, Xlsx, 65535, 5);
+    add("xlsx_write/1000000", writeTable, Xlsx, 1000000, 3);
+    add("csv_write/1000000", writeTable, Csv, 1000000, 3);
+    add("csv_read/1000000", readTable, Csv, 1000000, 3);
     return 0;
 }
 [[maybe_unused]] const int registered = registerAll();

@@ -113,25 +113,15 @@ int registerAll()
 {
     for (const int rows : {10000, 65535}) {
         const std::string size = std::to_string(rows);
-        benchmark::RegisterBenchmark(("workbook_write/" + size).c_str(), workbookWrite, rows)
-            ->Iterations(1)
-            ->Repetitions(5)
-            ->ReportAggregatesOnly()
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("workbook_read/" + size).c_str(), workbookRead, rows)
-            ->Iterations(1)
-            ->Repetitions(5)
-            ->ReportAggregatesOnly()
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
+        Bench::timed(
+            benchmark::RegisterBenchmark(("workbook_write/" + size).c_str(), workbookWrite, rows),
+            1, 5, Bench::Clock::Wall);
+        Bench::timed(
+            benchmark::RegisterBenchmark(("workbook_read/" + size).c_str(), workbookRead, rows), 1,
+            5, Bench::Clock::Wall);
     }
-    benchmark::RegisterBenchmark("import_command/65535", importCommand, 65535)
-        ->Iterations(1)
-        ->Repetitions(3)
-        ->ReportAggregatesOnly()
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
+    Bench::timed(benchmark::RegisterBenchmark("import_command/65535", importCommand, 65535), 1, 3,
+        Bench::Clock::Wall);
     return 0;
 }
 [[maybe_unused]] const int registered = registerAll();

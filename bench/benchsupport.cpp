@@ -230,4 +230,27 @@ void reportPeakMemory(benchmark::State &state)
     state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB on Linux
 }
 
+benchmark::internal::Benchmark *timed(
+    benchmark::internal::Benchmark *benchmark, int iterations, int repetitions, Clock clock)
+{
+    benchmark->Iterations(iterations)
+        ->Repetitions(repetitions)
+        ->ReportAggregatesOnly()
+        ->Unit(benchmark::kMillisecond);
+    return clock == Clock::Manual ? benchmark->UseManualTime() : benchmark->UseRealTime();
+}
+
+int runBenchmarks(int argc, char *argv[])
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
 } // namespace Bench

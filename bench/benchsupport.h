@@ -102,6 +102,17 @@ void reportPeakMemory(benchmark::State &state);
 // "workbook_read_65535.xls", so that other programs can be timed on the very same table.
 void keepFile(const QString &benchmark, const QString &fileName);
 
+// Which clock a benchmark is timed by: the time it measures itself, or the wall clock.
+enum class Clock { Manual, Wall };
+
+// The way every benchmark here is run: `iterations` runs a repetition, only the aggregates of the
+// repetitions reported, in milliseconds.
+benchmark::internal::Benchmark *timed(
+    benchmark::internal::Benchmark *benchmark, int iterations, int repetitions, Clock clock);
+
+// The benchmarks' main: a QApplication on the offscreen platform unless another one is asked for.
+int runBenchmarks(int argc, char *argv[]);
+
 } // namespace Bench
 
 #endif // BENCHSUPPORT_H

@@ -1,6 +1,7 @@
 #include "plugins/serialgauge/portwatcher.h"
 
 #include <QSocketNotifier>
+#include <QThread>
 
 #ifdef T3861_HAVE_LIBUDEV
 #include <libudev.h>
@@ -44,10 +45,30 @@ PortWatcher::PortWatcher(int pollIntervalMs, QObject *parent)
         connect(&m_pollTimer, &QTimer::timeout, this, [this] { scan(); });
         m_pollTimer.start(pollIntervalMs);
     }
-    scan();
+    m_firstScan = QThread::create([this] { m_firstFound = QSerialPortInfo::availablePorts(); });
+    connect(m_firstScan, &QThread::finished, this, &PortWatcher::finishFirstScan);
+    m_firstScan->start();
 }
 
-PortWatcher::~PortWatcher() = default;
+PortWatcher::~PortWatcher()
+{
+    if (m_firstScan) {
+        m_firstScan->wait();
+        delete m_firstScan;
+    }
+}
+
+void PortWatcher::finishFirstScan()
+{
+    if (!m_firstScan)
+        return;
+    m_firstScan->wait();
+    delete m_firstScan;
+    m_firstScan = nullptr;
+    ++m_scans;
+    take(m_firstFound, QStringList());
+    m_firstFound.clear();
+}
 
 bool PortWatcher::startMonitor()
 {
@@ -104,20 +125,26 @@ bool PortWatcher::isListed(const QString &portName) const
 
 void PortWatcher::scan(const QStringList &removed)
 {
+    // Its list is older than this one.
+    finishFirstScan();
     ++m_scans;
+    take(QSerialPortInfo::availablePorts(), removed);
+}
+
+void PortWatcher::take(const QList<QSerialPortInfo> &found, const QStringList &removed)
+{
     QList<QSerialPortInfo> ports;
     QStringList keys;
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
+    for (const QSerialPortInfo &info : found) {
         if (removed.contains(info.portName()))
             continue;
         ports.append(info);
         keys.append(keyOf(info));
     }
     keys.sort();
-    if (m_scans > 1 && keys == m_keys)
+    if (keys == m_keys)
         return;
     m_ports = ports;
     m_keys = keys;
-    if (m_scans > 1)
-        emit portsChanged();
+    emit portsChanged();
 }

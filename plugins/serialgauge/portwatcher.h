@@ -10,10 +10,15 @@
 #include <memory>
 
 class QSocketNotifier;
+class QThread;
 
 // Keeps the system's list of serial ports and tells when it changes. udev's monitor says when
 // a tty comes or goes, so the list is scanned once at the start and then only on such news;
 // where there is no udev the list is polled, since Qt gives no notice of ports.
+//
+// The first scan walks every tty of the system through udev, tens of milliseconds: it runs on a
+// thread of its own, so that the program's window is not kept from its first paint. Until it is
+// over the list is empty; the ports it finds are then told as a change.
 class PortWatcher final : public QObject
 {
     Q_OBJECT
@@ -24,6 +29,8 @@ public:
     const QList<QSerialPortInfo> &ports() const { return m_ports; }
     // Whether a port of this name was listed at the last scan.
     bool isListed(const QString &portName) const;
+    // Waits for the first scan and takes its list, if it is still under way.
+    void finishFirstScan();
     // Whether udev's monitor watches the ports (false: they are polled).
     bool isMonitoring() const { return m_notifier != nullptr; }
     // Scans of the system's ports so far.
@@ -39,6 +46,10 @@ private:
     void readMonitor();
     // Lists the ports, leaving out those named.
     void scan(const QStringList &removed = QStringList());
+    void take(const QList<QSerialPortInfo> &found, const QStringList &removed);
+
+    QThread *m_firstScan = nullptr;
+    QList<QSerialPortInfo> m_firstFound; // written by the first scan's thread only
 
     std::unique_ptr<Udev> m_udev;
     QSocketNotifier *m_notifier = nullptr;

@@ -51,6 +51,8 @@ bool SerialGauge::open(SerialDeviceInf *device)
 {
     if (m_state != State::Closed)
         return true;
+    // The port is chosen from a complete list, as if it had been there from the start.
+    m_watcher.finishFirstScan();
     QString name = device ? device->portName() : QString();
     if (name.isEmpty())
         name = findPort(GaugeVendorId, GaugeProductId).portName();

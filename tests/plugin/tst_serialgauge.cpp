@@ -229,6 +229,11 @@ void TestSerialGauge::initTestCase()
     m_myDmm = qobject_cast<IMyDmm *>(m_plugin);
     m_device = qobject_cast<SerialDeviceInf *>(m_plugin);
     m_vir = qobject_cast<SerialRS232VirInf *>(m_plugin);
+    QVERIFY(m_device && m_vir);
+    // The first list of ports comes from a scan beside the start, told once it is there.
+    QSignalSpy refreshed(m_device->object(), SIGNAL(usbRefreshed()));
+    QVERIFY(waitFor([&] { return isPlugged(); }));
+    QCOMPARE(refreshed.size(), 1);
 }
 
 void TestSerialGauge::init()
