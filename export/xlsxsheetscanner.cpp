@@ -628,10 +628,14 @@ bool XlsxSheetScanner::element(const char *data, const char *name, int size)
             cell.referenced = valueSize > 0;
             cell.validReference
                 = cell.referenced && cellPosition(value, valueSize, &cell.row, &cell.column);
+            // Each value is read only once its check passed: a failed check leaves the last
+            // attribute's text in `value`.
             plain = plain && valueOf(t, isLetter, 16, &value, &valueSize);
-            cell.type = typeOf(value, valueSize);
+            if (plain)
+                cell.type = typeOf(value, valueSize);
             plain = plain && valueOf(s, isDigit, 9, &value, &valueSize);
-            cell.style = digitsValue(value, valueSize);
+            if (plain)
+                cell.style = digitsValue(value, valueSize);
             m_hasValue = false;
             m_text.clear();
             accepted = !plain || m_sink->cellStart(cell);
