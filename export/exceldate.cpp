@@ -39,12 +39,16 @@ bool ExcelDate::parse(QStringView text, QDate *date, int *seconds)
 
 double ExcelDate::serial(const QDate &date, int seconds)
 {
-    static const QDate epoch(1899, 12, 30);
-    static const QDate firstMarch1900(1900, 3, 1);
-    if (!date.isValid() || date.year() > 9999 || (date < QDate(1900, 1, 1) && date != epoch))
+    // Compared as Julian days: a QDate works out its year from the day number every time.
+    static const qint64 epoch = QDate(1899, 12, 30).toJulianDay();
+    static const qint64 firstJanuary1900 = QDate(1900, 1, 1).toJulianDay();
+    static const qint64 firstMarch1900 = QDate(1900, 3, 1).toJulianDay();
+    static const qint64 lastDay = QDate(9999, 12, 31).toJulianDay();
+    const qint64 day = date.toJulianDay();
+    if (!date.isValid() || day > lastDay || (day < firstJanuary1900 && day != epoch))
         return -1;
-    qint64 days = epoch.daysTo(date);
-    if (date != epoch && date < firstMarch1900)
+    qint64 days = day - epoch;
+    if (day != epoch && day < firstMarch1900)
         --days;
     return double(days) + seconds / 86400.0;
 }
