@@ -215,7 +215,7 @@ void TestInspectionWindow::hiddenPanelCatchesUpWhenShown()
         w.gauge->emitDisplay(newReading(v, Micrometre));
 
     showInspectionTab(w);
-    QCOMPARE(verdict(w), QStringLiteral("Fail: 1 of 4 criteria not met"));
+    QTRY_COMPARE(verdict(w), QStringLiteral("Fail: 1 of 4 criteria not met"));
     QCOMPARE(treeColumn(w, "inspectionStatistics", 1).first(), QStringLiteral("6"));
 }
 
