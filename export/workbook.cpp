@@ -26,14 +26,17 @@ void Workbook::setAvailable(bool isAvailable)
 
 bool Workbook::saveAs(const QString &fileName) const
 {
-    const QByteArray stream = XlsWriter::workbookStream(m_sheet);
-    // The stream is written between the compound file's other parts, not copied into them.
-    const CompoundFile::Parts parts = CompoundFile::partsAround(stream.size());
     QSaveFile out(fileName);
     const auto written
         = [&out](const QByteArray &bytes) { return out.write(bytes) == bytes.size(); };
+    // The stream goes between the compound file's other parts, which depend on its size only.
+    CompoundFile::Parts parts;
+    const auto before = [&](qint64 streamSize) {
+        parts = CompoundFile::partsAround(streamSize);
+        return written(parts.before);
+    };
     // commit() misses a failed write of the last buffered bytes (a full disk): flush first.
-    return out.open(QIODevice::WriteOnly) && written(parts.before) && written(stream)
+    return out.open(QIODevice::WriteOnly) && XlsWriter::writeWorkbookStream(m_sheet, &out, before)
         && written(parts.after) && out.flush() && out.commit();
 }
 

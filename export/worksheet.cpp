@@ -39,30 +39,18 @@ bool parseCell(const QString &text, int *row, int *column)
     return true;
 }
 
-// How many characters a cell shows, for fitting its column.
-int shownLength(const SheetCell &cell, const QString &format)
+// How many characters a number shows, for fitting its column.
+int shownLength(double number)
 {
-    switch (cell.type) {
-    case SheetCell::Number: {
-        // Whole numbers of up to ten digits, row numbers among them, show all their digits.
-        const double number = cell.number;
-        if (number == std::floor(number) && std::fabs(number) < 1e10) {
-            int length = std::signbit(number) ? 2 : 1;
-            for (double rest = std::fabs(number); rest >= 10; rest = std::floor(rest / 10))
-                ++length;
-            return length;
-        }
-        char shown[32];
-        return std::snprintf(shown, sizeof shown, "%.10g", number);
+    // Whole numbers of up to ten digits, row numbers among them, show all their digits.
+    if (number == std::floor(number) && std::fabs(number) < 1e10) {
+        int length = std::signbit(number) ? 2 : 1;
+        for (double rest = std::fabs(number); rest >= 10; rest = std::floor(rest / 10))
+            ++length;
+        return length;
     }
-    case SheetCell::DateTime:
-        return format.size();
-    case SheetCell::Text:
-        return cell.text.size();
-    case SheetCell::Empty:
-        break;
-    }
-    return 0;
+    char shown[32];
+    return std::snprintf(shown, sizeof shown, "%.10g", number);
 }
 } // namespace
 
@@ -86,19 +74,41 @@ void Worksheet::reserve(int rows, int columns)
         return;
     const int newRows = std::max(rows, m_rows);
     const int newColumns = std::max(columns, m_columns);
+    const size_t cells = size_t(newRows) * size_t(newColumns);
     if (newColumns == m_columns) {
-        m_cells.resize(newRows * newColumns);
+        m_types.resize(cells);
+        m_numbers.resize(cells);
     } else {
-        QVector<SheetCell> cells(newRows * newColumns);
+        std::vector<quint8> types(cells);
+        std::vector<double> numbers(cells);
         for (int row = 0; row < m_rows; ++row) {
-            for (int column = 0; column < m_columns; ++column)
-                cells[row * newColumns + column] = m_cells.at(row * m_columns + column);
+            for (int column = 0; column < m_columns; ++column) {
+                const size_t from = size_t(row * m_columns + column);
+                const size_t to = size_t(row * newColumns + column);
+                types[to] = m_types[from];
+                numbers[to] = m_numbers[from];
+            }
         }
-        m_cells.swap(cells);
+        m_types.swap(types);
+        m_numbers.swap(numbers);
     }
     m_rows = newRows;
     m_columns = newColumns;
     m_widths.resize(m_columns);
+    m_lastTexts.resize(m_columns);
+    m_lastTexts.fill(-1);
+}
+
+SheetCell Worksheet::cell(int row, int column) const
+{
+    SheetCell cell;
+    cell.type = cellType(row, column);
+    cell.number = cellNumber(row, column);
+    if (cell.type == SheetCell::Text) {
+        cell.text = m_texts.at(cellText(row, column));
+        cell.number = 0.0;
+    }
+    return cell;
 }
 
 int Worksheet::numberFormat(int row, int column) const
@@ -110,9 +120,29 @@ int Worksheet::numberFormat(int row, int column) const
     return -1;
 }
 
+void Worksheet::set(int row, int column, SheetCell::Type type, double number)
+{
+    const size_t at = size_t(row * m_columns + column);
+    m_types[at] = type;
+    m_numbers[at] = number;
+}
+
+int Worksheet::textIndex(int column, const QString &text)
+{
+    int &last = m_lastTexts[column];
+    if (last >= 0 && m_texts.at(last) == text)
+        return last;
+    auto found = m_textIndexes.constFind(text);
+    if (found == m_textIndexes.cend()) {
+        found = m_textIndexes.insert(text, m_texts.size());
+        m_texts.append(text);
+    }
+    last = found.value();
+    return last;
+}
+
 void Worksheet::store(int row, int column, const QVariant &value)
 {
-    SheetCell &cell = m_cells[row * m_columns + column];
     switch (value.userType()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -120,17 +150,13 @@ void Worksheet::store(int row, int column, const QVariant &value)
     case QMetaType::ULongLong:
     case QMetaType::Double:
     case QMetaType::Float:
-        cell.type = SheetCell::Number;
-        cell.number = value.toDouble();
-        cell.text.clear();
+        set(row, column, SheetCell::Number, value.toDouble());
         return;
     case QMetaType::QDateTime: {
         const QDateTime dateTime = value.toDateTime();
         const double serial = ExcelDate::serial(dateTime);
         if (serial >= 0) {
-            cell.type = SheetCell::DateTime;
-            cell.number = serial;
-            cell.text.clear();
+            set(row, column, SheetCell::DateTime, serial);
             return;
         }
         store(row, column, dateTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
@@ -141,7 +167,7 @@ void Worksheet::store(int row, int column, const QVariant &value)
     }
     const QString text = value.toString().left(MaxTextLength);
     if (text.isEmpty()) {
-        cell = SheetCell();
+        set(row, column, SheetCell::Empty, 0.0);
         return;
     }
     const int format = numberFormat(row, column);
@@ -150,15 +176,11 @@ void Worksheet::store(int row, int column, const QVariant &value)
     if (format >= 0 && m_dateTimeFormats.at(format) && ExcelDate::parse(text, &date, &seconds)) {
         const double serial = ExcelDate::serial(date, seconds);
         if (serial >= 0) {
-            cell.type = SheetCell::DateTime;
-            cell.number = serial;
-            cell.text.clear();
+            set(row, column, SheetCell::DateTime, serial);
             return;
         }
     }
-    cell.type = SheetCell::Text;
-    cell.number = 0.0;
-    cell.text = text;
+    set(row, column, SheetCell::Text, textIndex(column, text));
 }
 
 bool Worksheet::setCell(int row, int column, const QVariant &value)
@@ -234,12 +256,24 @@ void Worksheet::autoFitColumns()
     for (int column = 0; column < m_columns; ++column) {
         int characters = 0;
         for (int row = 0; row < m_rows; ++row) {
-            const SheetCell &shown = cell(row, column);
-            if (shown.type == SheetCell::Empty)
-                continue;
-            const int format = numberFormat(row, column);
-            characters = std::max(
-                characters, shownLength(shown, format < 0 ? QString() : m_formats.at(format)));
+            int shown = 0;
+            switch (cellType(row, column)) {
+            case SheetCell::Number:
+                shown = shownLength(cellNumber(row, column));
+                break;
+            case SheetCell::DateTime: {
+                // As wide as its format shows it.
+                const int format = numberFormat(row, column);
+                shown = format < 0 ? 0 : m_formats.at(format).size();
+                break;
+            }
+            case SheetCell::Text:
+                shown = m_texts.at(cellText(row, column)).size();
+                break;
+            case SheetCell::Empty:
+                break;
+            }
+            characters = std::max(characters, shown);
         }
         m_widths[column] = characters == 0 ? 0 : std::min(characters + 1, MaxWidthCharacters) * 256;
     }

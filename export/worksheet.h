@@ -3,12 +3,14 @@
 
 #include "export/biffrecord.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <vector>
 
 // One cell of a worksheet as it goes into the file.
 struct SheetCell
@@ -53,7 +55,20 @@ public:
     // What the file writer reads, counted from 0. The sheet spans rowCount() × columnCount().
     int rowCount() const { return m_rows; }
     int columnCount() const { return m_columns; }
-    const SheetCell &cell(int row, int column) const { return m_cells[row * m_columns + column]; }
+    SheetCell cell(int row, int column) const;
+    // The same without copying the text: its type, its number, and for a text its index into
+    // texts().
+    SheetCell::Type cellType(int row, int column) const
+    {
+        return SheetCell::Type(m_types[size_t(row * m_columns + column)]);
+    }
+    double cellNumber(int row, int column) const
+    {
+        return m_numbers[size_t(row * m_columns + column)];
+    }
+    int cellText(int row, int column) const { return int(cellNumber(row, column)); }
+    // Every distinct text a cell was given, each once, in the order they came.
+    const QVector<QString> &texts() const { return m_texts; }
     // The formats in the order they were first given.
     QStringList numberFormats() const { return m_formats; }
     // Index into numberFormats() of the format of a cell, -1 for none.
@@ -79,8 +94,17 @@ private:
     static bool parseRange(const QString &range, Area *area);
     void reserve(int rows, int columns);
     void store(int row, int column, const QVariant &value);
+    void set(int row, int column, SheetCell::Type type, double number);
+    int textIndex(int column, const QString &text);
 
-    QVector<SheetCell> m_cells;
+    // A cell is its type and its number, a text's number being its index into m_texts: a large
+    // sheet is mostly numbers and repeated texts, and fresh memory is costly to touch.
+    std::vector<quint8> m_types;
+    std::vector<double> m_numbers;
+    QVector<QString> m_texts;
+    QHash<QString, int> m_textIndexes;
+    // Per column the text last given, checked before the hash: columns repeat their texts.
+    QVector<int> m_lastTexts;
     int m_rows = 0;
     int m_columns = 0;
     QStringList m_formats;

@@ -3,7 +3,7 @@
 #include "export/biffrecord.h"
 #include "export/worksheet.h"
 
-#include <QHash>
+#include <QBuffer>
 #include <QVector>
 #include <QtEndian>
 #include <algorithm>
@@ -19,17 +19,30 @@ const int DefaultCellXf = 15;
 const int TextFormat = 49; // the built-in "@"
 const quint16 AllBordersOffFill = 0x20C0; // pattern colours 64 and 65, the system defaults
 
-// Appends little-endian records to the stream; one record is open at a time.
+// Appends little-endian records to a buffer; one record is open at a time. The buffer grows in
+// large steps: a resize per field cost more than the fields themselves.
 class BiffWriter
 {
 public:
-    explicit BiffWriter(QByteArray &out)
+    BiffWriter(QByteArray &out, int capacity)
         : m_out(out)
-    { }
+    {
+        m_out.resize(capacity);
+        m_data = m_out.data();
+    }
 
-    int position() const { return m_out.size(); }
+    int position() const { return m_size; }
     int recordStart() const { return m_recordStart; }
     int recordSize() const { return position() - m_recordStart - 4; }
+    const char *data() const { return m_data; }
+    // Hands what was written to `out` and starts again at the buffer's beginning; between
+    // records only.
+    bool drainTo(QIODevice *out)
+    {
+        const bool written = out->write(m_data, m_size) == m_size;
+        m_size = 0;
+        return written;
+    }
 
     void begin(Record type)
     {
@@ -37,9 +50,9 @@ public:
         u16(quint16(type));
         u16(0);
     }
-    void end() { qToLittleEndian(quint16(recordSize()), m_out.data() + m_recordStart + 2); }
+    void end() { qToLittleEndian(quint16(recordSize()), m_data + m_recordStart + 2); }
 
-    void u8(quint8 value) { m_out.append(char(value)); }
+    void u8(quint8 value) { *grow(1) = char(value); }
     void u16(quint16 value) { qToLittleEndian(value, grow(2)); }
     void u32(quint32 value) { qToLittleEndian(value, grow(4)); }
     void f64(double value)
@@ -48,7 +61,7 @@ public:
         std::memcpy(&bits, &value, sizeof bits);
         qToLittleEndian(bits, grow(8));
     }
-    void patch32(int at, quint32 value) { qToLittleEndian(value, m_out.data() + at); }
+    void patch32(int at, quint32 value) { qToLittleEndian(value, m_data + at); }
 
     // A whole cell record at once, as begin(), the fields and end() would write it: row, column,
     // cell format and a value of 4 or 8 bytes. One growth of the stream instead of six.
@@ -93,12 +106,18 @@ public:
 private:
     char *grow(int bytes)
     {
-        const int at = m_out.size();
-        m_out.resize(at + bytes);
-        return m_out.data() + at;
+        if (m_size + bytes > m_out.size()) {
+            m_out.resize(std::max(m_size + bytes, m_out.size() * 2));
+            m_data = m_out.data();
+        }
+        char *at = m_data + m_size;
+        m_size += bytes;
+        return at;
     }
 
     QByteArray &m_out;
+    char *m_data = nullptr;
+    int m_size = 0;
     int m_recordStart = 0;
 };
 
@@ -107,37 +126,78 @@ bool needsUtf16(const QString &text)
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0xFF; });
 }
 
-// The shared string table: every distinct text once, cells refer to it by index.
+// The shared string table: every text a cell holds once, in the order the cells give them.
 struct StringTable
 {
-    QVector<QString> strings;
-    QHash<QString, quint32> index;
-    QVector<quint32> cellStrings; // per text cell, in row-major order
+    QVector<int> texts; // indexes into the sheet's texts
+    QVector<int> indexOfText; // per text of the sheet, its index in the table or -1
+    quint32 cellCount = 0; // text cells
 };
 
-StringTable collectStrings(const Worksheet &sheet)
+// The used area of the sheet: first row, last row + 1, first column, last column + 1.
+struct Extent
 {
-    StringTable table;
-    // Columns repeat their texts (units, bases): the text above is checked before the hash.
-    QVector<int> above(sheet.columnCount(), -1);
+    int firstRow = 0, endRow = 0, firstColumn = 0, endColumn = 0;
+};
+
+// What the cells make: the string table, the used area and the bytes of the cell records.
+struct SheetScan
+{
+    StringTable strings;
+    Extent extent;
+    qint64 cellBytes = 0;
+};
+
+bool fitsRk(double value)
+{
+    return std::floor(value) == value && value >= -536870912.0 && value <= 536870911.0;
+}
+
+// The record a cell is written as. A date-time stays a NUMBER: an RK keeps 30 bits and would cut
+// off the time.
+Record recordOf(SheetCell::Type type, double number)
+{
+    return type == SheetCell::Text                    ? Record::LabelSst
+        : type == SheetCell::Number && fitsRk(number) ? Record::Rk
+                                                      : Record::Number;
+}
+
+int recordBytes(Record type)
+{
+    return 4 + 6 + (type == Record::Number ? 8 : 4);
+}
+
+SheetScan scan(const Worksheet &sheet)
+{
+    SheetScan result;
+    StringTable &table = result.strings;
+    table.indexOfText.fill(-1, sheet.texts().size());
+    Extent &extent = result.extent;
+    bool any = false;
     for (int row = 0; row < sheet.rowCount(); ++row) {
         for (int column = 0; column < sheet.columnCount(); ++column) {
-            const SheetCell &cell = sheet.cell(row, column);
-            if (cell.type != SheetCell::Text)
+            const SheetCell::Type type = sheet.cellType(row, column);
+            if (type == SheetCell::Empty)
                 continue;
-            int &last = above[column];
-            if (last < 0 || table.strings.at(last) != cell.text) {
-                auto found = table.index.constFind(cell.text);
-                if (found == table.index.cend()) {
-                    found = table.index.insert(cell.text, quint32(table.strings.size()));
-                    table.strings.append(cell.text);
-                }
-                last = int(found.value());
+            if (!any) {
+                extent = {row, row + 1, column, column + 1};
+                any = true;
             }
-            table.cellStrings.append(quint32(last));
+            extent.endRow = row + 1;
+            extent.firstColumn = std::min(extent.firstColumn, column);
+            extent.endColumn = std::max(extent.endColumn, column + 1);
+            result.cellBytes += recordBytes(recordOf(type, sheet.cellNumber(row, column)));
+            if (type != SheetCell::Text)
+                continue;
+            int &index = table.indexOfText[sheet.cellText(row, column)];
+            if (index < 0) {
+                index = table.texts.size();
+                table.texts.append(sheet.cellText(row, column));
+            }
+            ++table.cellCount;
         }
     }
-    return table;
+    return result;
 }
 
 void writeBof(BiffWriter &out, quint16 substream)
@@ -192,18 +252,18 @@ void writeXf(BiffWriter &out, quint16 format, bool style, quint8 usedAttributes)
     out.end();
 }
 
-void writeStrings(BiffWriter &out, const StringTable &table)
+void writeStrings(BiffWriter &out, const StringTable &table, const QVector<QString> &texts)
 {
-    const int unique = table.strings.size();
+    const int unique = table.texts.size();
     const int perBucket = std::max(unique / 128 + 1, 8);
     QVector<quint32> bucketPositions;
     QVector<quint16> bucketOffsets;
 
     out.begin(Record::Sst);
-    out.u32(quint32(table.cellStrings.size()));
+    out.u32(table.cellCount);
     out.u32(quint32(unique));
     for (int i = 0; i < unique; ++i) {
-        const QString &text = table.strings.at(i);
+        const QString &text = texts.at(table.texts.at(i));
         const bool wide = needsUtf16(text);
         const int charSize = wide ? 2 : 1;
         // A string's header and first character never straddle a record boundary.
@@ -243,68 +303,10 @@ void writeStrings(BiffWriter &out, const StringTable &table)
     out.end();
 }
 
-// The used area of the sheet: first row, last row + 1, first column, last column + 1.
-struct Extent
-{
-    int firstRow = 0, endRow = 0, firstColumn = 0, endColumn = 0;
-};
-
-Extent usedExtent(const Worksheet &sheet)
-{
-    Extent extent;
-    bool any = false;
-    for (int row = 0; row < sheet.rowCount(); ++row) {
-        for (int column = 0; column < sheet.columnCount(); ++column) {
-            if (sheet.cell(row, column).type == SheetCell::Empty)
-                continue;
-            if (!any) {
-                extent = {row, row + 1, column, column + 1};
-                any = true;
-            }
-            extent.endRow = row + 1;
-            extent.firstColumn = std::min(extent.firstColumn, column);
-            extent.endColumn = std::max(extent.endColumn, column + 1);
-        }
-    }
-    return extent;
-}
-
-bool fitsRk(double value)
-{
-    return std::floor(value) == value && value >= -536870912.0 && value <= 536870911.0;
-}
-
-void writeCells(BiffWriter &out, const Worksheet &sheet, const StringTable &table)
-{
-    int text = 0;
-    for (int row = 0; row < sheet.rowCount(); ++row) {
-        for (int column = 0; column < sheet.columnCount(); ++column) {
-            const SheetCell &cell = sheet.cell(row, column);
-            if (cell.type == SheetCell::Empty)
-                continue;
-            const int format = sheet.numberFormat(row, column);
-            const auto xf = quint16(format < 0 ? DefaultCellXf : DefaultCellXf + 1 + format);
-            // A date-time stays a NUMBER: an RK keeps 30 bits and would cut off the time.
-            const Record type = cell.type == SheetCell::Text            ? Record::LabelSst
-                : cell.type == SheetCell::Number && fitsRk(cell.number) ? Record::Rk
-                                                                        : Record::Number;
-            if (type == Record::LabelSst) {
-                out.cell(type, quint16(row), quint16(column), xf, table.cellStrings.at(text++));
-            } else if (type == Record::Rk) {
-                out.cell(
-                    type, quint16(row), quint16(column), xf, quint32(qint32(cell.number) * 4) | 2);
-            } else {
-                quint64 bits;
-                std::memcpy(&bits, &cell.number, sizeof bits);
-                out.cell(type, quint16(row), quint16(column), xf, bits);
-            }
-        }
-    }
-}
-
 // Fonts, number formats, cell formats, the sheet's entry and the string table. Returns where
 // the sheet's stream offset is to be filled in.
-int writeGlobals(BiffWriter &out, const QStringList &formats, const StringTable &table)
+int writeGlobals(BiffWriter &out, const QStringList &formats, const StringTable &table,
+    const QVector<QString> &texts)
 {
     writeBof(out, Biff::GlobalsSubstream);
     writeRecord16(out, Record::CodePage, {1200}); // UTF-16
@@ -346,12 +348,13 @@ int writeGlobals(BiffWriter &out, const QStringList &formats, const StringTable 
     out.shortText("Sheet1");
     out.end();
 
-    writeStrings(out, table);
+    writeStrings(out, table, texts);
     writeRecord16(out, Record::Eof, {});
     return sheetOffsetAt;
 }
 
-void writeSheet(BiffWriter &out, const Worksheet &sheet, const StringTable &table)
+// The sheet's records before its cells: column widths and the used area.
+void writeSheetStart(BiffWriter &out, const Worksheet &sheet, const Extent &extent)
 {
     writeBof(out, Biff::WorksheetSubstream);
     for (int column = 0; column < sheet.columnCount(); ++column) {
@@ -361,7 +364,6 @@ void writeSheet(BiffWriter &out, const Worksheet &sheet, const StringTable &tabl
                 {quint16(column), quint16(column), quint16(width), DefaultCellXf, 0x0006, 0});
         }
     }
-    const Extent extent = usedExtent(sheet);
     out.begin(Record::Dimensions);
     out.u32(quint32(extent.firstRow));
     out.u32(quint32(extent.endRow));
@@ -369,7 +371,42 @@ void writeSheet(BiffWriter &out, const Worksheet &sheet, const StringTable &tabl
     out.u16(quint16(extent.endColumn));
     out.u16(0);
     out.end();
-    writeCells(out, sheet, table);
+}
+
+// The cells, handed to `out` whenever the buffer holds a good piece of them.
+bool writeCells(
+    BiffWriter &buffer, QIODevice *out, const Worksheet &sheet, const StringTable &table)
+{
+    const int pieceSize = 256 * 1024;
+    for (int row = 0; row < sheet.rowCount(); ++row) {
+        for (int column = 0; column < sheet.columnCount(); ++column) {
+            const SheetCell::Type cellType = sheet.cellType(row, column);
+            if (cellType == SheetCell::Empty)
+                continue;
+            const double number = sheet.cellNumber(row, column);
+            const int format = sheet.numberFormat(row, column);
+            const auto xf = quint16(format < 0 ? DefaultCellXf : DefaultCellXf + 1 + format);
+            const Record type = recordOf(cellType, number);
+            if (type == Record::LabelSst) {
+                buffer.cell(type, quint16(row), quint16(column), xf,
+                    quint32(table.indexOfText.at(sheet.cellText(row, column))));
+            } else if (type == Record::Rk) {
+                buffer.cell(
+                    type, quint16(row), quint16(column), xf, quint32(qint32(number) * 4) | 2);
+            } else {
+                quint64 bits;
+                std::memcpy(&bits, &number, sizeof bits);
+                buffer.cell(type, quint16(row), quint16(column), xf, bits);
+            }
+        }
+        if (buffer.position() >= pieceSize && !buffer.drainTo(out))
+            return false;
+    }
+    return true;
+}
+
+void writeSheetEnd(BiffWriter &out)
+{
     out.begin(Record::Window2);
     for (const quint16 value : {0x06B6, 0, 0, 0x0040, 0, 0, 0})
         out.u16(value);
@@ -379,20 +416,43 @@ void writeSheet(BiffWriter &out, const Worksheet &sheet, const StringTable &tabl
 }
 } // namespace
 
+bool XlsWriter::writeWorkbookStream(
+    const Worksheet &sheet, QIODevice *out, const std::function<bool(qint64 size)> &sized)
+{
+    const SheetScan cells = scan(sheet);
+    QByteArray globals;
+    BiffWriter globalsOut(globals, 4096);
+    const int sheetOffsetAt
+        = writeGlobals(globalsOut, sheet.numberFormats(), cells.strings, sheet.texts());
+    // Readers find the sheet through this offset.
+    globalsOut.patch32(sheetOffsetAt, quint32(globalsOut.position()));
+
+    // The sheet goes out through a buffer of a few hundred kilobytes; its start and end are
+    // written first to know the stream's size.
+    QByteArray sheetBuffer;
+    BiffWriter sheetOut(sheetBuffer, 512 * 1024);
+    writeSheetStart(sheetOut, sheet, cells.extent);
+    QByteArray end;
+    BiffWriter endOut(end, 64);
+    writeSheetEnd(endOut);
+    const qint64 size
+        = qint64(globalsOut.position()) + sheetOut.position() + cells.cellBytes + endOut.position();
+
+    if (!sized(size))
+        return false;
+    const qint64 start = out->pos();
+    return globalsOut.drainTo(out) && writeCells(sheetOut, out, sheet, cells.strings)
+        && sheetOut.drainTo(out) && endOut.drainTo(out) && out->pos() - start == size;
+}
+
 QByteArray XlsWriter::workbookStream(const Worksheet &sheet)
 {
-    const StringTable table = collectStrings(sheet);
     QByteArray stream;
-    int textBytes = 0;
-    for (const QString &text : table.strings)
-        textBytes += 3 + text.size() * 2;
-    stream.reserve(4096 + textBytes + textBytes / MaxRecordData * 5
-        + sheet.rowCount() * sheet.columnCount() * 18);
-
-    BiffWriter out(stream);
-    const int sheetOffsetAt = writeGlobals(out, sheet.numberFormats(), table);
-    // Readers find the sheet through this offset.
-    out.patch32(sheetOffsetAt, quint32(out.position()));
-    writeSheet(out, sheet, table);
-    return stream;
+    QBuffer buffer(&stream);
+    const bool written = buffer.open(QIODevice::WriteOnly)
+        && writeWorkbookStream(sheet, &buffer, [&stream](qint64 size) {
+               stream.reserve(int(size));
+               return true;
+           });
+    return written ? stream : QByteArray();
 }

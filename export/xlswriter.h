@@ -2,7 +2,9 @@
 #define XLSWRITER_H
 
 #include <QByteArray>
+#include <functional>
 
+class QIODevice;
 class Worksheet;
 
 // The Workbook stream of an Excel 97-2003 (.xls, BIFF8) file holding one worksheet.
@@ -15,6 +17,12 @@ class Worksheet;
 namespace XlsWriter {
 
 QByteArray workbookStream(const Worksheet &sheet);
+
+// The same stream written to `out` piece by piece, without holding it whole: `sized` is told its
+// length first, so that what goes before it in the file can be written. False when `sized` or a
+// write fails.
+bool writeWorkbookStream(
+    const Worksheet &sheet, QIODevice *out, const std::function<bool(qint64 size)> &sized);
 
 } // namespace XlsWriter
 

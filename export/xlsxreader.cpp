@@ -2,6 +2,7 @@
 
 #include "export/exceldate.h"
 #include "export/localdatetimes.h"
+#include "export/xlsxsheetscanner.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -10,6 +11,8 @@
 #include <QVector>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <quazip5/quazip.h>
 #include <quazip5/quazipfile.h>
 #include <quazip5/quazipfileinfo.h>
@@ -17,6 +20,7 @@
 namespace {
 const int MaxSheetRows = 1048576;
 const int MaxSheetColumns = 16384;
+using CellStart = XlsxSheetScanner::CellStart;
 const QString RelationshipsNamespace
     = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 
@@ -48,21 +52,9 @@ public:
     template<typename Handle>
     bool readPart(const QString &name, Handle handle)
     {
-        if (!hasEntry(name))
-            return false;
-        QuaZipFileInfo64 info;
-        if (!m_zip.getCurrentFileInfo(&info))
-            return false;
-        m_limit = std::min(MaxInflatedLeft(),
-            std::max<qint64>(1 << 20, qint64(info.compressedSize) * XlsxReader::MaxRatio));
-        if (qint64(info.uncompressedSize) > m_limit)
-            return false;
         QuaZipFile file(&m_zip);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!openEntry(name, &file))
             return false;
-        m_file = &file;
-        m_entryInflated = 0;
-        m_failed = false;
         m_xml.clear();
         bool handled = true;
         for (;;) {
@@ -79,6 +71,33 @@ public:
         file.close();
         return parsed;
     }
+
+    enum class Bytes { Done, Stopped, Failed };
+
+    // Hands the entry's bytes to `take` piece by piece, up to its end or until `take` returns
+    // false (Stopped). Failed when the entry is missing, damaged or breaks the bounds.
+    template<typename Take>
+    Bytes readBytes(const QString &name, Take take)
+    {
+        QuaZipFile file(&m_zip);
+        if (!openEntry(name, &file))
+            return Bytes::Failed;
+        Bytes result = Bytes::Done;
+        QByteArray piece;
+        while (result == Bytes::Done && readPiece(&piece)) {
+            if (!take(piece.constData(), piece.size()))
+                result = Bytes::Stopped;
+        }
+        if (m_failed)
+            result = Bytes::Failed;
+        m_file = nullptr;
+        file.close();
+        return result;
+    }
+
+    // What the entries read so far inflated to; a part read again is not counted twice.
+    qint64 inflated() const { return m_totalInflated; }
+    void setInflated(qint64 bytes) { m_totalInflated = bytes; }
 
     QXmlStreamReader &xml() { return m_xml; }
 
@@ -148,23 +167,52 @@ public:
 private:
     qint64 MaxInflatedLeft() const { return XlsxReader::MaxInflated - m_totalInflated; }
 
-    bool more()
+    bool openEntry(const QString &name, QuaZipFile *file)
+    {
+        if (!hasEntry(name))
+            return false;
+        QuaZipFileInfo64 info;
+        if (!m_zip.getCurrentFileInfo(&info))
+            return false;
+        m_limit = std::min(MaxInflatedLeft(),
+            std::max<qint64>(1 << 20, qint64(info.compressedSize) * XlsxReader::MaxRatio));
+        if (qint64(info.uncompressedSize) > m_limit)
+            return false;
+        if (!file->open(QIODevice::ReadOnly))
+            return false;
+        m_file = file;
+        m_entryInflated = 0;
+        m_failed = false;
+        return true;
+    }
+
+    // The next piece of the open entry; false at its end or when it fails or breaks the bounds.
+    bool readPiece(QByteArray *piece)
     {
         if (!m_file || m_file->atEnd())
             return false;
-        char piece[1 << 16];
-        const qint64 read = m_file->read(piece, sizeof piece);
+        piece->resize(1 << 16);
+        const qint64 read = m_file->read(piece->data(), piece->size());
         if (read <= 0) {
             m_failed = true;
             return false;
         }
+        piece->resize(int(read));
         m_entryInflated += read;
         m_totalInflated += read;
         if (m_entryInflated > m_limit) {
             m_failed = true;
             return false;
         }
-        m_xml.addData(QByteArray(piece, int(read)));
+        return true;
+    }
+
+    bool more()
+    {
+        QByteArray piece;
+        if (!readPiece(&piece))
+            return false;
+        m_xml.addData(piece);
         return true;
     }
 
@@ -233,32 +281,6 @@ bool typeIs(const Relationship &relationship, const char *kind)
     return relationship.type.endsWith(QLatin1Char('/') + QLatin1String(kind));
 }
 
-// "B12" as row 11, column 1 (from 0).
-bool cellPosition(QStringView reference, int *row, int *column)
-{
-    int at = 0;
-    int letters = 0;
-    while (at < reference.size() && reference.at(at) >= u'A' && reference.at(at) <= u'Z') {
-        letters = letters * 26 + (reference.at(at).unicode() - u'A' + 1);
-        if (letters > MaxSheetColumns)
-            return false;
-        ++at;
-    }
-    int number = 0;
-    const int digitsFrom = at;
-    while (at < reference.size() && reference.at(at) >= u'0' && reference.at(at) <= u'9') {
-        number = number * 10 + (reference.at(at).unicode() - u'0');
-        if (number > MaxSheetRows)
-            return false;
-        ++at;
-    }
-    if (letters == 0 || number == 0 || at != reference.size() || at == digitsFrom)
-        return false;
-    *row = number - 1;
-    *column = letters - 1;
-    return true;
-}
-
 struct Cell
 {
     int row;
@@ -266,11 +288,19 @@ struct Cell
     QVariant value;
 };
 
-class BookReader
+// The latin-1 bytes of an attribute's value; other characters become '?', which no value the
+// reader looks for holds.
+QByteArray bytesOf(const QStringRef &value)
+{
+    return value.toLatin1();
+}
+
+class BookReader final : public XlsxSheetScanner::Sink
 {
 public:
-    explicit BookReader(QIODevice *device)
+    BookReader(QIODevice *device, XlsxReader::SheetParser parser)
         : m_package(device)
+        , m_parser(parser)
     { }
 
     bool read(QList<QVariantList> *rows)
@@ -374,9 +404,40 @@ private:
         });
     }
 
+    // Through our scanner; where it meets what it does not take, through QXmlStreamReader.
     bool readSheet(const QString &part)
     {
-        int row = -1;
+        const qint64 inflatedBefore = m_package.inflated();
+        startSheet();
+        if (m_parser == XlsxReader::SheetParser::QXmlStreamReaderOnly)
+            return readSheetWithQt(part);
+        XlsxSheetScanner scanner(this);
+        XlsxSheetScanner::Outcome outcome = XlsxSheetScanner::Outcome::Scanning;
+        const Package::Bytes read = m_package.readBytes(part, [&](const char *data, int size) {
+            outcome = scanner.feed(data, size);
+            return outcome == XlsxSheetScanner::Outcome::Scanning;
+        });
+        // A missing, damaged or oversized part fails whatever parses it.
+        if (read == Package::Bytes::Failed)
+            return false;
+        if (read == Package::Bytes::Done)
+            outcome = scanner.finish();
+        if (outcome == XlsxSheetScanner::Outcome::Done)
+            return true;
+        m_package.setInflated(inflatedBefore);
+        startSheet();
+        return readSheetWithQt(part);
+    }
+
+    void startSheet()
+    {
+        m_cells.clear();
+        m_row = -1;
+        m_column = -1;
+    }
+
+    bool readSheetWithQt(const QString &part)
+    {
         QXmlStreamReader &xml = m_package.xml();
         return m_package.readPart(part, [&](QXmlStreamReader::TokenType token) {
             if (token != QXmlStreamReader::StartElement)
@@ -385,30 +446,28 @@ private:
             if (name == QLatin1String("row")) {
                 bool numbered = false;
                 const int number = xml.attributes().value(QLatin1String("r")).toInt(&numbered);
-                row = numbered ? number - 1 : row + 1;
-                if (row < 0 || row >= MaxSheetRows)
-                    return false;
-                m_column = -1;
-            } else if (name == QLatin1String("c")) {
-                return row >= 0 && readCell(m_package, row);
+                return row(numbered, number);
             }
+            if (name == QLatin1String("c"))
+                return readCell(m_package);
             return true;
         });
     }
 
-    bool readCell(Package &p, int sheetRow)
+    bool readCell(Package &p)
     {
         const QXmlStreamAttributes attributes = p.xml().attributes();
-        int row = sheetRow;
-        int column = m_column + 1;
-        const QStringRef reference = attributes.value(QLatin1String("r"));
-        if (!reference.isEmpty() && !cellPosition(reference, &row, &column))
+        CellStart cell;
+        const QByteArray reference = bytesOf(attributes.value(QLatin1String("r")));
+        cell.referenced = !reference.isEmpty();
+        cell.validReference = cell.referenced
+            && XlsxSheetScanner::cellPosition(
+                reference.constData(), reference.size(), &cell.row, &cell.column);
+        const QByteArray type = bytesOf(attributes.value(QLatin1String("t")));
+        cell.type = XlsxSheetScanner::typeOf(type.constData(), type.size());
+        cell.style = attributes.value(QLatin1String("s")).toInt();
+        if (!cellStart(cell))
             return false;
-        if (row != sheetRow || column >= MaxSheetColumns)
-            return false;
-        m_column = column;
-        const QStringRef type = attributes.value(QLatin1String("t"));
-        const int style = attributes.value(QLatin1String("s")).toInt();
 
         QString text;
         bool hasValue = false;
@@ -425,49 +484,146 @@ private:
             }
             return read ? Package::Child::Done : Package::Child::Failed;
         });
-        if (!walked)
+        return walked && (!hasValue || addCell(text));
+    }
+
+    bool row(bool numbered, int number) override
+    {
+        const qint64 row = numbered ? qint64(number) - 1 : qint64(m_row) + 1;
+        if (row < 0 || row >= MaxSheetRows)
             return false;
-        if (!hasValue)
-            return true;
-        QVariant value;
-        if (!cellValue(type, style, text, &value))
-            return false;
-        m_cells.append({row, column, value});
+        m_row = int(row);
+        m_column = -1;
         return true;
     }
 
-    bool cellValue(const QStringRef &type, int style, const QString &text, QVariant *value)
+    bool cellStart(const CellStart &cell) override
     {
-        if (type.isEmpty() || type == QLatin1String("n")) {
+        if (m_row < 0 || (cell.referenced && !cell.validReference))
+            return false;
+        const int row = cell.referenced ? cell.row : m_row;
+        const int column = cell.referenced ? cell.column : m_column + 1;
+        if (row != m_row || column >= MaxSheetColumns)
+            return false;
+        m_column = column;
+        m_cellType = cell.type;
+        m_cellStyle = cell.style;
+        return true;
+    }
+
+    bool cellEnd(bool hasValue, const char *text, int size) override
+    {
+        if (!hasValue)
+            return true;
+        // Plain numbers and string indexes straight from their digits; the rest as text.
+        if (m_cellType == CellStart::Type::Number) {
+            double number = 0;
+            if (isPlainNumber(text, size)) {
+                const auto parsed = std::from_chars(text, text + size, number);
+                // Zero and infinity are left to Qt, which refuses underflows and overflows.
+                if (parsed.ec == std::errc() && parsed.ptr == text + size && number != 0.0
+                    && std::isfinite(number)) {
+                    m_cells.append({m_row, m_column, numberValue(number)});
+                    return true;
+                }
+            }
+        } else if (m_cellType == CellStart::Type::Shared && size > 0 && size <= 9 && text[0] >= '0'
+            && text[0] <= '9') {
+            int index = 0;
+            const auto parsed = std::from_chars(text, text + size, index);
+            if (parsed.ec == std::errc() && parsed.ptr == text + size) {
+                if (index < 0 || index >= m_strings.size())
+                    return false;
+                m_cells.append({m_row, m_column, m_strings.at(index)});
+                return true;
+            }
+        }
+        return addCell(QString::fromUtf8(text, size));
+    }
+
+    // "-12.5e3": what from_chars reads exactly as QString::toDouble does.
+    static bool isPlainNumber(const char *text, int size)
+    {
+        if (size == 0 || size > 32)
+            return false;
+        int at = text[0] == '-' ? 1 : 0;
+        const auto digits = [&] {
+            const int from = at;
+            while (at < size && text[at] >= '0' && text[at] <= '9')
+                ++at;
+            return at > from;
+        };
+        if (!digits())
+            return false;
+        if (at < size && text[at] == '.') {
+            ++at;
+            if (!digits())
+                return false;
+        }
+        if (at < size && (text[at] == 'e' || text[at] == 'E')) {
+            ++at;
+            if (at < size && (text[at] == '-' || text[at] == '+'))
+                ++at;
+            if (!digits())
+                return false;
+        }
+        return at == size;
+    }
+
+    bool addCell(const QString &text)
+    {
+        QVariant value;
+        if (!cellValue(text, &value))
+            return false;
+        m_cells.append({m_row, m_column, value});
+        return true;
+    }
+
+    // A number, or the date-time it stands for in a date or time format.
+    QVariant numberValue(double number)
+    {
+        const ExcelDate::FormatKind kind = m_cellStyle >= 0 && m_cellStyle < m_styles.size()
+            ? m_styles.at(m_cellStyle)
+            : ExcelDate::FormatKind::Number;
+        if (kind != ExcelDate::FormatKind::Number) {
+            const QDateTime time = m_localTimes.dateTime(number, m_dateSystem);
+            if (time.isValid())
+                return time;
+        }
+        return number;
+    }
+
+    bool cellValue(const QString &text, QVariant *value)
+    {
+        switch (m_cellType) {
+        case CellStart::Type::Number: {
             bool isNumber = false;
             const double number = text.toDouble(&isNumber);
             if (!isNumber)
                 return false;
-            const ExcelDate::FormatKind kind = style >= 0 && style < m_styles.size()
-                ? m_styles.at(style)
-                : ExcelDate::FormatKind::Number;
-            if (kind != ExcelDate::FormatKind::Number) {
-                const QDateTime time = m_localTimes.dateTime(number, m_dateSystem);
-                if (time.isValid()) {
-                    *value = time;
-                    return true;
-                }
-            }
-            *value = number;
-        } else if (type == QLatin1String("s")) {
+            *value = numberValue(number);
+            break;
+        }
+        case CellStart::Type::Shared: {
             bool isIndex = false;
             const int index = text.toInt(&isIndex);
             if (!isIndex || index < 0 || index >= m_strings.size())
                 return false;
             *value = m_strings.at(index);
-        } else if (type == QLatin1String("b")) {
+            break;
+        }
+        case CellStart::Type::Boolean:
             *value = text.trimmed() == QLatin1String("1");
-        } else if (type == QLatin1String("d")) {
+            break;
+        case CellStart::Type::Date: {
             const QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
             *value = time.isValid() ? QVariant(time) : QVariant(text);
-        } else {
+            break;
+        }
+        case CellStart::Type::Text:
             // "str" (a formula's text), "inlineStr" and "e" (an error value such as "#N/A").
             *value = text;
+            break;
         }
         return true;
     }
@@ -501,12 +657,16 @@ private:
     }
 
     Package m_package;
+    XlsxReader::SheetParser m_parser;
     ExcelDate::DateSystem m_dateSystem = ExcelDate::DateSystem::From1900;
     LocalDateTimes m_localTimes;
     QStringList m_strings;
     QVector<ExcelDate::FormatKind> m_styles;
     QVector<Cell> m_cells;
+    int m_row = -1;
     int m_column = -1;
+    CellStart::Type m_cellType = CellStart::Type::Number;
+    int m_cellStyle = 0;
 };
 } // namespace
 
@@ -516,15 +676,21 @@ bool XlsxReader::readFirstSheet(const QString &fileName, QList<QVariantList> *ro
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    return BookReader(&file).read(rows);
+    return BookReader(&file, SheetParser::Scanner).read(rows);
 }
 
 bool XlsxReader::readFirstSheetOf(const QByteArray &file, QList<QVariantList> *rows)
+{
+    return readFirstSheetOf(file, rows, SheetParser::Scanner);
+}
+
+bool XlsxReader::readFirstSheetOf(
+    const QByteArray &file, QList<QVariantList> *rows, SheetParser parser)
 {
     rows->clear();
     QByteArray bytes(file);
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::ReadOnly))
         return false;
-    return BookReader(&buffer).read(rows);
+    return BookReader(&buffer, parser).read(rows);
 }

@@ -9,9 +9,10 @@
 // Reads the first worksheet of Excel workbooks (.xlsx, Office Open XML).
 //
 // Ours, on QuaZip and QXmlStreamReader: among the Debian packages for Qt none reads .xlsx, and
-// the import needs only the values of one sheet. Every entry is inflated in pieces and parsed as
-// it comes, bounded by its compressed size (100 times at most, 1 GiB in all), so that a zip bomb
-// ends in false instead of taking the machine's memory.
+// the import needs only the values of one sheet. The worksheet's cells, most of the file, go
+// through our own scanner (export/xlsxsheetscanner.h), QXmlStreamReader where it declines. Every
+// entry is inflated in pieces and parsed as it comes, bounded by its compressed size (100 times at
+// most, 1 GiB in all), so that a zip bomb ends in false instead of taking the machine's memory.
 namespace XlsxReader {
 
 // Inflated bytes an entry may grow to per compressed byte, and all entries together.
@@ -28,6 +29,11 @@ bool readFirstSheet(const QString &fileName, QList<QVariantList> *rows);
 
 // The same for the contents of a file.
 bool readFirstSheetOf(const QByteArray &file, QList<QVariantList> *rows);
+
+// Which parser reads the worksheet: our scanner, with QXmlStreamReader wherever the scanner meets
+// what it does not take; or QXmlStreamReader alone, which the tests compare the scanner with.
+enum class SheetParser { Scanner, QXmlStreamReaderOnly };
+bool readFirstSheetOf(const QByteArray &file, QList<QVariantList> *rows, SheetParser parser);
 
 } // namespace XlsxReader
 

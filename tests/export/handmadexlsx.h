@@ -47,9 +47,10 @@ inline const QByteArray BookRelationships = R"(<?xml version="1.0"?>
 <Relationship Id="rId4" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>
 </Relationships>)";
 
-// A handmade workbook: the first sheet hidden, the second holding `sheetData`; two shared
+// A handmade workbook: the first sheet hidden, the second the worksheet part `sheet`; two shared
 // strings (the second a rich text with a phonetic guide) and a date style (s="1").
-inline QByteArray book(const QByteArray &sheetData, const QByteArray &workbookPr = QByteArray())
+inline QByteArray bookWithSheet(
+    const QByteArray &sheet, const QByteArray &workbookPr = QByteArray())
 {
     const QByteArray book = R"(<?xml version="1.0"?>
 <workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
@@ -64,9 +65,6 @@ inline QByteArray book(const QByteArray &sheetData, const QByteArray &workbookPr
 <cellXfs count="3"><xf numFmtId="0"/><xf numFmtId="164"/><xf numFmtId="14"/></cellXfs></styleSheet>)";
     const QByteArray hidden
         = R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="1"><c r="A1"><v>99</v></c></row></sheetData></worksheet>)";
-    const QByteArray sheet
-        = R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
-        + sheetData + "</sheetData></worksheet>";
     return zipOf(
         {{QStringLiteral("_rels/.rels"), Relationships}, {QStringLiteral("xl/workbook.xml"), book},
             {QStringLiteral("xl/_rels/workbook.xml.rels"), BookRelationships},
@@ -74,6 +72,15 @@ inline QByteArray book(const QByteArray &sheetData, const QByteArray &workbookPr
             {QStringLiteral("xl/styles.xml"), styles},
             {QStringLiteral("xl/worksheets/sheet1.xml"), hidden},
             {QStringLiteral("xl/worksheets/sheet2.xml"), sheet}});
+}
+
+// The same with `sheetData` inside a worksheet part.
+inline QByteArray book(const QByteArray &sheetData, const QByteArray &workbookPr = QByteArray())
+{
+    return bookWithSheet(
+        R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
+            + sheetData + "</sheetData></worksheet>",
+        workbookPr);
 }
 
 } // namespace HandmadeXlsx

@@ -109,6 +109,7 @@ private slots:
     void timesAsTheirTexts();
     void savedAsComposed_data();
     void savedAsComposed();
+    void overwrittenCells();
     void roundTrip_data();
     void roundTrip();
     void emptyTable();
@@ -417,6 +418,7 @@ void TestWorkbookFile::savedAsComposed_data()
     QTest::newRow("one cell, the stream padded to 4096 bytes") << 1 << 1;
     QTest::newRow("a stream ending inside a sector") << 300 << 7;
     QTest::newRow("8 MB of texts, so that DIFAT sectors list the FAT") << 2000 << 4000;
+    QTest::newRow("cells written in several pieces") << 40000 << 1;
 }
 
 void TestWorkbookFile::savedAsComposed()
@@ -438,6 +440,29 @@ void TestWorkbookFile::savedAsComposed()
     QCOMPARE(saved.size(), qint64(composed.size()));
     QVERIFY(saved.readAll() == composed);
     QCOMPARE(composed.size() % 512, 0);
+}
+
+// Cells written over keep none of their earlier texts: the file is that of a sheet given only
+// the last values.
+void TestWorkbookFile::overwrittenCells()
+{
+    Workbook overwritten;
+    Worksheet &sheet = overwritten.firstSheet();
+    QVERIFY(sheet.setValues(QStringLiteral("A1:C2"),
+        {{QStringLiteral("first"), QStringLiteral("gone"), QStringLiteral("kept")},
+            {QStringLiteral("also gone"), 2.5, QStringLiteral("first")}}));
+    QVERIFY(sheet.setCell(1, 2, QStringLiteral("second")));
+    QVERIFY(sheet.setCell(2, 1, 7));
+    QVERIFY(sheet.setCell(2, 2, QStringLiteral("kept")));
+    QVERIFY(sheet.setCell(1, 1, QString()));
+
+    Workbook direct;
+    QVERIFY(direct.firstSheet().setValues(QStringLiteral("A1:C2"),
+        {{QString(), QStringLiteral("second"), QStringLiteral("kept")},
+            {7, QStringLiteral("kept"), QStringLiteral("first")}}));
+    QCOMPARE(sheet.cell(0, 0).type, SheetCell::Empty);
+    QCOMPARE(sheet.cell(1, 1).text, QStringLiteral("kept"));
+    QCOMPARE(XlsWriter::workbookStream(sheet), XlsWriter::workbookStream(direct.firstSheet()));
 }
 
 void TestWorkbookFile::roundTrip_data()

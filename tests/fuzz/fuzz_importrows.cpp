@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QImage>
 #include <cstdint>
 #include <limits>
 
@@ -45,6 +46,9 @@ void importRows(const QList<QVariantList> &rows)
         widget->resize(400, 300);
         return widget;
     }();
+    // Painted into the same picture every time: a new one for every paint cost more than the
+    // paint under the sanitizers.
+    static QImage picture(400, 300, QImage::Format_ARGB32_Premultiplied);
 
     ItemData item(QStringLiteral("Import1"), ItemData::ImportData);
     item.setUnit(ItemData::micrometre());
@@ -78,11 +82,11 @@ void importRows(const QList<QVariantList> &rows)
     histogram->clear();
     histogram->setDecimals(um ? 1 : 2);
     histogram->addValues(values);
-    histogram->grab();
+    histogram->render(&picture);
     chart->clear();
     chart->setDecimals(um ? 1 : 2);
     chart->addPoints(points, 0);
-    chart->grab();
+    chart->render(&picture);
     // The views let go of the readings before the item deletes them.
     model.clear();
     histogram->clear();

@@ -11,6 +11,12 @@
 // times, insert a record of extreme counts, set a field to an extreme, drop a record, mutate one
 // record's data) and put it back into a well-formed compound file, with DIFAT sectors once it
 // needs them (or now and then without need): faults that take size become reachable.
+//
+// Inputs stay under 256 KiB (corpus/workbook.options). What a file may cost the reader is set by
+// its claims (string counts, used ranges, repeated records) against its budget of 64 bytes a
+// byte of the file and 64 MiB besides, and below a megabyte the 64 MiB decide: a small file
+// reaches every refusal and the largest imports the budget allows. Files of up to 4 MiB ran
+// six times slower and reached less in the same time.
 #include "export/biffrecord.h"
 #include "export/compoundfile.h"
 #include "export/xlsreader.h"

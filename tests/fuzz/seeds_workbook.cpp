@@ -24,6 +24,6 @@ int main(int argc, char *argv[])
     const bool written = write(folder + "/seed-difat-256-rows.xls", WorkbookShapes::difatRows())
         && write(folder + "/seed-strings-2e31-claimed.xls", WorkbookShapes::claimedStrings())
         && write(folder + "/seed-sparse-65536x256.xls", WorkbookShapes::sparseRange())
-        && write(folder + "/seed-mulrk-256-rows.xls", WorkbookShapes::mulRkRows());
+        && write(folder + "/seed-mulrk-128-rows.xls", WorkbookShapes::mulRkRows());
     return written ? 0 : 1;
 }

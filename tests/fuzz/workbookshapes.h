@@ -143,12 +143,12 @@ inline QByteArray difatRows()
     return withDifat(oneSheet(cells));
 }
 
-// A string table claiming 2^31 strings and holding 100,000 empty ones, and a cell using one.
+// A string table claiming 2^31 strings and holding 60,000 empty ones, and a cell using one.
 inline QByteArray claimedStrings()
 {
     using namespace Handmade;
     return CompoundFile::withWorkbook(oneSheet(
-        dimensions(1, 1) + labelSst(0, 0, 7), QByteArray(), stringTable(0x80000000u, 100000)));
+        dimensions(1, 1) + labelSst(0, 0, 7), QByteArray(), stringTable(0x80000000u, 60000)));
 }
 
 // A used range of the whole sheet with a number in its first and its last cell.
@@ -159,11 +159,11 @@ inline QByteArray sparseRange()
         + number(0, 0, 1.5) + number(SheetRows - 1, SheetColumns - 1, 2.5)));
 }
 
-// 256 rows of 256 MULRK cells each.
+// 128 rows of 256 MULRK cells each.
 inline QByteArray mulRkRows()
 {
-    QByteArray cells = dimensions(256, SheetColumns);
-    for (int row = 0; row < 256; ++row)
+    QByteArray cells = dimensions(128, SheetColumns);
+    for (int row = 0; row < 128; ++row)
         cells += mulRk(quint16(row), 0, SheetColumns);
     return CompoundFile::withWorkbook(Handmade::oneSheet(cells));
 }
