@@ -626,12 +626,14 @@ bool XlsxSheetScanner::element(const char *data, const char *name, int size)
             int valueSize = 0;
             plain = valueOf(r, isReferenceChar, 16, &value, &valueSize);
             cell.referenced = valueSize > 0;
-            cell.validReference
-                = cell.referenced && cellPosition(value, valueSize, &cell.row, &cell.column);
+            cell.validReference = plain && cell.referenced
+                && cellPosition(value, valueSize, &cell.row, &cell.column);
             plain = plain && valueOf(t, isLetter, 16, &value, &valueSize);
-            cell.type = typeOf(value, valueSize);
+            if (plain)
+                cell.type = typeOf(value, valueSize);
             plain = plain && valueOf(s, isDigit, 9, &value, &valueSize);
-            cell.style = digitsValue(value, valueSize);
+            if (plain)
+                cell.style = digitsValue(value, valueSize);
             m_hasValue = false;
             m_text.clear();
             accepted = !plain || m_sink->cellStart(cell);
@@ -714,6 +716,12 @@ int XlsxSheetScanner::declaration(const char *data, int at, int size)
 {
     // <?xml version="1.0" encoding="UTF-8" standalone="yes"?>, the encoding and standalone
     // declarations optional.
+    if (size - at < 6)
+        return 0;
+    if (std::memcmp(data + at, "<?xml", 5) != 0 || !isSpace(data[at + 5])) {
+        stop(Outcome::Unsupported);
+        return -1;
+    }
     const int limit = std::min(size, at + 256);
     const char *close = nullptr;
     for (int i = at + 2; i + 1 < limit; ++i) {

@@ -164,6 +164,8 @@ void TestXlsxSheetScanner::leftToTheParser_data()
     QTest::newRow("processing instruction") << sheet("<row><?pi x?></row>");
     QTest::newRow("document type")
         << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE worksheet><worksheet/>");
+    QTest::newRow("blank before the declaration's name")
+        << QByteArray("<?\rxml version=\"1.0\"?><w/>");
     QTest::newRow("declaration not at the start") << QByteArray(" <?xml version=\"1.0\"?><w/>");
     QTest::newRow("other encoding")
         << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><w/>");
@@ -184,6 +186,7 @@ void TestXlsxSheetScanner::leftToTheParser_data()
     QTest::newRow("style with blanks") << sheet(R"(<row><c s=" 1"><v>1</v></c></row>)");
     QTest::newRow("row number with a sign") << sheet(R"(<row r="+1"/>)");
     QTest::newRow("row number too long") << sheet(R"(<row r="12345678901"/>)");
+    QTest::newRow("style too long") << sheet(R"(<row><c s="12345678901"><v>1</v></c></row>)");
     QTest::newRow("type with a line feed") << sheet("<row><c t=\"s\n\"><v>0</v></c></row>");
     QTest::newRow("carriage return in a value") << sheet("<row><c><v>1\r</v></c></row>");
     QTest::newRow("control character") << sheet("<row><c><v>1\x01</v></c></row>");
