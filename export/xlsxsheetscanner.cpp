@@ -626,6 +626,8 @@ bool XlsxSheetScanner::element(const char *data, const char *name, int size)
             int valueSize = 0;
             plain = valueOf(r, isReferenceChar, 16, &value, &valueSize);
             cell.referenced = valueSize > 0;
+            // Each value is read only once its check passed: a failed check leaves the last
+            // attribute's text in `value`.
             cell.validReference = plain && cell.referenced
                 && cellPosition(value, valueSize, &cell.row, &cell.column);
             plain = plain && valueOf(t, isLetter, 16, &value, &valueSize);

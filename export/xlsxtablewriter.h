@@ -5,8 +5,8 @@
 
 class ReadingTable;
 
-// The reading table as an Excel workbook (.xlsx), written with libxlsxwriter in its
-// constant-memory mode: the header row, then per reading its number, its time as a date-time
+// The reading table as an Excel workbook (.xlsx), written row by row so that memory stays small
+// however long the table: the header row, then per reading its number, its time as a date-time
 // shown "yyyy-MM-dd hh:mm:ss", its value as a number shown with the item's decimals ("OL" and
 // "-OL" as text), the unit and the basis; a second sheet "Summary" holds the summary lines.
 namespace XlsxTableWriter {

@@ -10,6 +10,8 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <quazip5/quazip.h>
+#include <quazip5/quazipfile.h>
 
 namespace {
 const QString Um = QStringLiteral("\u03bcm");
@@ -45,7 +47,9 @@ private slots:
     void initTestCase();
     void roundTrip_data();
     void roundTrip();
+    void openpyxlReadsIt_data();
     void openpyxlReadsIt();
+    void textsAsTheyAre();
     void libreOfficeReadsIt();
     void otherPrograms_data();
     void otherPrograms();
@@ -53,6 +57,7 @@ private slots:
     void handmade();
     void refused_data();
     void refused();
+    void mostReadings();
     void tooManyReadings();
     void failedSave();
 
@@ -101,41 +106,109 @@ void TestXlsxFile::roundTrip()
     ReadingItems::compare(*item, *back);
 }
 
+void TestXlsxFile::openpyxlReadsIt_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("valueFormat");
+    QTest::newRow("micrometre item") << Um << QStringLiteral("0.0");
+    QTest::newRow("mil item") << QStringLiteral("mil") << QStringLiteral("0.00");
+}
+
+// Every cell of both sheets as openpyxl reads it: numbers as numbers with the item's decimals,
+// date-times to the millisecond, "OL" and "-OL" as text.
 void TestXlsxFile::openpyxlReadsIt()
 {
-    const QJsonArray sheets = SheetDump::openpyxl(written(Um));
+    QFETCH(QString, unit);
+    QFETCH(QString, valueFormat);
+    const std::unique_ptr<ItemData> item = ReadingItems::twelve(unit);
+    const ReadingTable table = ReadingTable::of(item.get());
+    const QJsonArray sheets = SheetDump::openpyxl(written(unit));
     QCOMPARE(sheets.size(), 2);
     QCOMPARE(sheets.at(1).toObject().value(QStringLiteral("title")).toString(),
         QStringLiteral("Summary"));
 
-    QCOMPARE(
-        cellOf(sheets, 0, 0, 0).value(QStringLiteral("value")).toString(), QStringLiteral("No."));
-    const QJsonObject number = cellOf(sheets, 0, 1, 0);
-    QCOMPARE(number.value(QStringLiteral("type")).toString(), QStringLiteral("n"));
-    QCOMPARE(number.value(QStringLiteral("value")).toDouble(), 1.0);
-    const QJsonObject time = cellOf(sheets, 0, 1, 1);
-    QCOMPARE(time.value(QStringLiteral("type")).toString(), QStringLiteral("d"));
-    QCOMPARE(
-        time.value(QStringLiteral("format")).toString(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    const QDateTime shown
-        = QDateTime::fromString(time.value(QStringLiteral("value")).toString(), Qt::ISODateWithMs);
-    QVERIFY(qAbs(shown.msecsTo(at(5, 8, 7, 9, 123))) <= 1);
-    const QJsonObject value = cellOf(sheets, 0, 1, 2);
-    QCOMPARE(value.value(QStringLiteral("type")).toString(), QStringLiteral("n"));
-    QCOMPARE(value.value(QStringLiteral("value")).toDouble(), 12.5);
-    QCOMPARE(value.value(QStringLiteral("format")).toString(), QStringLiteral("0.0"));
-    QCOMPARE(cellOf(sheets, 0, 2, 2).value(QStringLiteral("value")).toDouble(), 1250.0);
-    QCOMPARE(
-        cellOf(sheets, 0, 3, 2).value(QStringLiteral("value")).toString(), QStringLiteral("OL"));
-    QCOMPARE(cellOf(sheets, 0, 1, 3).value(QStringLiteral("value")).toString(), Um);
-    QCOMPARE(
-        cellOf(sheets, 0, 12, 4).value(QStringLiteral("value")).toString(), QStringLiteral("Fe"));
+    const QJsonArray rows = sheets.at(0).toObject().value(QStringLiteral("rows")).toArray();
+    QCOMPARE(rows.size(), table.rows.size() + 1);
+    for (int column = 0; column < 5; ++column) {
+        QCOMPARE(cellOf(sheets, 0, 0, column).value(QStringLiteral("value")).toString(),
+            ReadingTable::headers().at(column));
+    }
+    int overRange = 0;
+    for (int index = 0; index < table.rows.size(); ++index) {
+        const ReadingRow &reading = table.rows.at(index);
+        const QJsonObject number = cellOf(sheets, 0, index + 1, 0);
+        QCOMPARE(number.value(QStringLiteral("type")).toString(), QStringLiteral("n"));
+        QCOMPARE(number.value(QStringLiteral("value")).toDouble(), index + 1.0);
+        const QJsonObject time = cellOf(sheets, 0, index + 1, 1);
+        QCOMPARE(time.value(QStringLiteral("type")).toString(), QStringLiteral("d"));
+        QCOMPARE(
+            time.value(QStringLiteral("format")).toString(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        const QDateTime shown = QDateTime::fromString(
+            time.value(QStringLiteral("value")).toString(), Qt::ISODateWithMs);
+        QVERIFY2(qAbs(shown.msecsTo(reading.time)) <= 1, qPrintable(shown.toString()));
+        const QJsonObject value = cellOf(sheets, 0, index + 1, 2);
+        if (reading.overRange) {
+            ++overRange;
+            QCOMPARE(value.value(QStringLiteral("type")).toString(), QStringLiteral("s"));
+            QCOMPARE(value.value(QStringLiteral("value")).toString(),
+                reading.overRange < 0 ? QStringLiteral("-OL") : QStringLiteral("OL"));
+        } else {
+            QCOMPARE(value.value(QStringLiteral("type")).toString(), QStringLiteral("n"));
+            QCOMPARE(value.value(QStringLiteral("value")).toDouble(), reading.value);
+            QCOMPARE(value.value(QStringLiteral("format")).toString(), valueFormat);
+        }
+        QCOMPARE(cellOf(sheets, 0, index + 1, 3).value(QStringLiteral("value")).toString(), unit);
+        QCOMPARE(cellOf(sheets, 0, index + 1, 4).value(QStringLiteral("value")).toString(),
+            reading.basis);
+    }
+    // Both kinds of over-range reading were among them.
+    QCOMPARE(overRange, 2);
 
+    const QJsonArray summary = sheets.at(1).toObject().value(QStringLiteral("rows")).toArray();
+    QCOMPARE(summary.size(), table.summary.size());
+    for (int row = 0; row < table.summary.size(); ++row) {
+        const QVariantList &cells = table.summary.at(row);
+        for (int column = 0; column < cells.size(); ++column) {
+            const QJsonObject cell = cellOf(sheets, 1, row, column);
+            const QVariant &expected = cells.at(column);
+            if (expected.type() == QVariant::Double || expected.type() == QVariant::Int) {
+                QCOMPARE(cell.value(QStringLiteral("type")).toString(), QStringLiteral("n"));
+                QCOMPARE(cell.value(QStringLiteral("value")).toDouble(), expected.toDouble());
+            } else {
+                QCOMPARE(cell.value(QStringLiteral("value")).toString(), expected.toString());
+            }
+        }
+    }
     QCOMPARE(cellOf(sheets, 1, 0, 1).value(QStringLiteral("value")).toString(),
         QStringLiteral("Measure1"));
-    QCOMPARE(cellOf(sheets, 1, 1, 0).value(QStringLiteral("value")).toString(),
-        QStringLiteral("Readings"));
     QCOMPARE(cellOf(sheets, 1, 1, 1).value(QStringLiteral("value")).toDouble(), 12.0);
+}
+
+// Texts with markup characters, blanks at either end and other scripts come back as they were.
+void TestXlsxFile::textsAsTheyAre()
+{
+    const std::unique_ptr<ItemData> item = ReadingItems::twelve(Um);
+    ReadingTable table = ReadingTable::of(item.get());
+    const QStringList texts = {QStringLiteral("  <Deck 3> & \"hull\" 'B'  "),
+        QStringLiteral("line one\nline two"), QStringLiteral("\u6e2c\u5b9a \U0001F6A2")};
+    for (const QString &text : texts)
+        table.summary.append({text, text.size()});
+    table.rows[1].basis = texts.at(0);
+    const QString fileName = dir.filePath(QStringLiteral("texts.xlsx"));
+    QVERIFY(XlsxTableWriter::write(table, fileName));
+
+    const QJsonArray sheets = SheetDump::openpyxl(fileName);
+    QCOMPARE(sheets.size(), 2);
+    QCOMPARE(cellOf(sheets, 0, 2, 4).value(QStringLiteral("value")).toString(), texts.at(0));
+    for (int i = 0; i < texts.size(); ++i) {
+        const int row = int(table.summary.size()) - int(texts.size()) + i;
+        QCOMPARE(cellOf(sheets, 1, row, 0).value(QStringLiteral("value")).toString(), texts.at(i));
+        QCOMPARE(cellOf(sheets, 1, row, 1).value(QStringLiteral("value")).toDouble(),
+            double(texts.at(i).size()));
+    }
+    QList<QVariantList> rows;
+    QVERIFY(XlsxReader::readFirstSheet(fileName, &rows));
+    QCOMPARE(rows.at(2).at(4).toString(), texts.at(0));
 }
 
 void TestXlsxFile::libreOfficeReadsIt()
@@ -277,6 +350,47 @@ void TestXlsxFile::refused()
     QFETCH(QByteArray, file);
     QList<QVariantList> rows = {{1.0}};
     QVERIFY(!XlsxReader::readFirstSheetOf(file, &rows));
+}
+
+// A table of as many readings as a sheet holds is written whole, its last row included. The
+// sheet's XML is looked at piece by piece: read into rows of values it would take half a
+// gigabyte.
+void TestXlsxFile::mostReadings()
+{
+    ReadingTable table;
+    table.rows.reserve(XlsxTableWriter::MaxReadings);
+    for (int row = 0; row < XlsxTableWriter::MaxReadings; ++row)
+        table.rows.append(ReadingRow());
+    table.rows.last().value = 2.5;
+    table.rows.last().basis = QStringLiteral("Fe");
+    const QString fileName = dir.filePath(QStringLiteral("most.xlsx"));
+    QVERIFY(XlsxTableWriter::write(table, fileName));
+
+    QuaZip zip(fileName);
+    QVERIFY(zip.open(QuaZip::mdUnzip));
+    QVERIFY(zip.setCurrentFile(QStringLiteral("xl/worksheets/sheet1.xml")));
+    QuaZipFile sheet(&zip);
+    QVERIFY(sheet.open(QIODevice::ReadOnly));
+    const QByteArray rowEnd = "</row>";
+    QByteArray previous;
+    QByteArray piece;
+    qint64 rows = 0;
+    while (!sheet.atEnd()) {
+        // The end of the piece before, so that a row end split between pieces counts.
+        previous = piece;
+        piece = previous.right(rowEnd.size() - 1) + sheet.read(1 << 20);
+        QVERIFY(!piece.isEmpty());
+        rows += piece.count(rowEnd);
+        if (previous.isEmpty())
+            QVERIFY(piece.contains(R"(<dimension ref="A1:E1048576"/>)"));
+    }
+    QCOMPARE(rows, qint64(XlsxTableWriter::MaxReadings) + 1);
+    const QByteArray end = previous + piece;
+    const QByteArray lastRow = end.mid(end.lastIndexOf("<row "));
+    QVERIFY2(lastRow.startsWith(R"(<row r="1048576"><c r="A1048576"><v>1048575</v></c>)"),
+        lastRow.constData());
+    QVERIFY2(lastRow.contains(R"(<c r="C1048576" s="2"><v>2.5</v></c>)"), lastRow.constData());
+    QVERIFY2(lastRow.contains(R"(<c r="E1048576" t="s">)"), lastRow.constData());
 }
 
 void TestXlsxFile::tooManyReadings()

@@ -187,6 +187,10 @@ void TestXlsxSheetScanner::leftToTheParser_data()
     QTest::newRow("row number with a sign") << sheet(R"(<row r="+1"/>)");
     QTest::newRow("row number too long") << sheet(R"(<row r="12345678901"/>)");
     QTest::newRow("style too long") << sheet(R"(<row><c s="12345678901"><v>1</v></c></row>)");
+    QTest::newRow("reference too long, then a type and a style")
+        << sheet(R"(<row><c r="A12345678901234567" t="n" s="1"><v>1</v></c></row>)");
+    QTest::newRow("type too long, then a style")
+        << sheet(R"(<row><c t="abcdefghijklmnopq9999999999" s="1"><v>1</v></c></row>)");
     QTest::newRow("type with a line feed") << sheet("<row><c t=\"s\n\"><v>0</v></c></row>");
     QTest::newRow("carriage return in a value") << sheet("<row><c><v>1\r</v></c></row>");
     QTest::newRow("control character") << sheet("<row><c><v>1\x01</v></c></row>");

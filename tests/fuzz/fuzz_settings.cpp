@@ -57,14 +57,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         window->restoreState(builtState);
     if (window->saveGeometry() != builtGeometry)
         window->restoreGeometry(builtGeometry);
-    // What the event loop does between two starts of the program: the layout's animations run
-    // to their end and delete themselves. Left running, they piled up as the window's children
-    // (thousands after a few minutes), and every input walked them all.
+    // What the event loop would do before the next input: the layout's animations run to their
+    // end and delete themselves. Left running, they piled up as the window's children (thousands
+    // after a few minutes), and every input walked them all. The other posted events (layout
+    // requests, paints) are dropped, as the fuzzer always did; left queued, the queue grew
+    // without end, and painting the window for every input took three times as long and reached
+    // less.
     const auto animations = window->findChildren<QAbstractAnimation *>();
     for (QAbstractAnimation *animation : animations) {
         if (animation->state() != QAbstractAnimation::Stopped)
             animation->setCurrentTime(animation->totalDuration());
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::removePostedEvents(nullptr);
     return 0;
 }
