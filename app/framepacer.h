@@ -16,6 +16,12 @@ class FramePacer final : public QObject
 {
     Q_OBJECT
 public:
+    // The program's frame, 30 a second: its windows' paints and whatever else is paced to the
+    // screen. Every frame repaints the visible tab whole, so the frame's length is what a
+    // stream of readings costs. The download dialog holds paints back on it as well: two
+    // frames of different lengths would hold each other's paints back.
+    static constexpr int FrameMs = 33;
+
     // Installs itself on `window`, a top-level widget, which owns it.
     FramePacer(QWidget *window, int frameMs);
 

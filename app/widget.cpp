@@ -3,6 +3,7 @@
 
 #include "app/displaypanel.h"
 #include "app/framepacer.h"
+#include "app/framethrottle.h"
 #include "app/icons.h"
 #include "app/optiondialog.h"
 #include "charts/dmmchart.h"
@@ -29,9 +30,9 @@
 #include <limits>
 
 namespace {
-// Readings may come faster than the screen refreshes: the window repaints, and the table
-// follows its newest row, 40 times a second at most.
-const int FrameMs = 25;
+// Readings may come faster than the screen refreshes: the window repaints, the table follows its
+// newest row and the panel shows the newest reading once per frame at most.
+const int FrameMs = FramePacer::FrameMs;
 
 // Set here rather than in the form: see Icons.
 void setActionIcons(Ui::Widget *ui)
@@ -150,6 +151,7 @@ void Widget::initWidget()
     // it would do after each appended row: a live reading costs the same in a table of any size.
     ui->tv->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     tableFollower = new BottomFollower(ui->tv, FrameMs);
+    panelFrame = new FrameThrottle(FrameMs, this);
     const int widths[] = {80, 150, 100, 80, 80};
     for (int column = 0; column < 5; ++column)
         ui->tv->setColumnWidth(column, widths[column]);

@@ -13,6 +13,7 @@
 class BottomFollower;
 class DataModel;
 class FileChoice;
+class FrameThrottle;
 class QAction;
 class DmmData;
 class GaugeStatus;
@@ -142,6 +143,7 @@ private:
     bool measuring = false;
     DataModel *dataModel = nullptr;
     BottomFollower *tableFollower = nullptr;
+    FrameThrottle *panelFrame = nullptr;
     FileChoice *fileChoice = nullptr;
     TvItemModel *itemModel = nullptr;
     Histogram *histogram = nullptr;

@@ -1,5 +1,6 @@
 #include "bench/benchsupport.h"
 
+#include "app/framepacer.h"
 #include "app/widget.h"
 #include "device/dmmdata.h"
 #include "inspection/inspectionbook.h"
@@ -197,10 +198,10 @@ void settle()
 void settleFrame()
 {
     settle();
-    // The window paints 40 times a second at most: a frame for a paint held back to be done,
-    // and one more since it.
-    QTest::qWait(30);
-    QTest::qWait(30);
+    // The window paints once a frame at most: a frame for a paint held back to be done, and one
+    // more since it.
+    QTest::qWait(FramePacer::FrameMs + 5);
+    QTest::qWait(FramePacer::FrameMs + 5);
     settle();
 }
 

@@ -1,6 +1,8 @@
 #include "device/dlgdownload.h"
 #include "ui_dlgdownload.h"
 
+#include "app/framepacer.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTimer>
@@ -8,7 +10,7 @@
 
 namespace {
 const int EventIntervalMs = 40;
-const int FrameMs = 25;
+const int FrameMs = FramePacer::FrameMs;
 } // namespace
 
 DlgDownload::DlgDownload(QWidget *parent)

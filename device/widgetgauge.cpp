@@ -2,6 +2,7 @@
 #include "app/widget.h"
 #include "ui_widget.h"
 
+#include "app/framethrottle.h"
 #include "charts/dmmchart.h"
 #include "charts/histogram.h"
 #include "device/dlgdownload.h"
@@ -150,10 +151,16 @@ void Widget::slotDmmDisplay(const DmmData *data)
     const QString readout = QStringLiteral("%1%2 %3").arg(text, unit, reading->basis());
     ui->chart->addPoint(new ChartPoint(value, text, reading->time(), readout), 0);
 
-    ui->lcdValue->setText(text);
-    ui->lcdBasis->setText(reading->basis());
-    ui->lcdUnit->setText(activeItem->unit());
-    showStatistics();
+    // Each text set lays the window out anew: the panel shows the newest reading and the
+    // statistics once per frame.
+    const QString basis = reading->basis();
+    const QString shownUnit = activeItem->unit();
+    panelFrame->request([this, text, basis, shownUnit] {
+        ui->lcdValue->setText(text);
+        ui->lcdBasis->setText(basis);
+        ui->lcdUnit->setText(shownUnit);
+        showStatistics();
+    });
 }
 
 void Widget::on_actionItemDownload_triggered()

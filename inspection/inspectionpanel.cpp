@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -64,6 +65,48 @@ void setRowCount(QTreeWidget *tree, int count)
     while (tree->topLevelItemCount() < count)
         tree->addTopLevelItem(new QTreeWidgetItem);
 }
+
+// Changes to a tree's rows told to its view at once: told cell by cell, as the rows tell them,
+// the view would measure every row for its column widths after each cell, several times a
+// frame while readings stream in.
+class RowChanges
+{
+public:
+    explicit RowChanges(QTreeWidget *tree)
+        : m_tree(tree)
+        , m_blocker(tree->model())
+    { }
+    ~RowChanges()
+    {
+        m_blocker.unblock();
+        QAbstractItemModel *model = m_tree->model();
+        if (m_changed && model->rowCount() > 0)
+            emit model->dataChanged(
+                model->index(0, 0), model->index(model->rowCount() - 1, model->columnCount() - 1));
+    }
+    Q_DISABLE_COPY(RowChanges)
+
+    void setText(QTreeWidgetItem *row, int column, const QString &text)
+    {
+        if (row->text(column) == text)
+            return;
+        row->setText(column, text);
+        m_changed = true;
+    }
+    void setToolTip(QTreeWidgetItem *row, int column, const QString &text)
+    {
+        if (row->toolTip(column) == text)
+            return;
+        row->setToolTip(column, text);
+        m_changed = true;
+    }
+    void changed() { m_changed = true; }
+
+private:
+    QTreeWidget *m_tree;
+    QSignalBlocker m_blocker;
+    bool m_changed = false;
+};
 } // namespace
 
 InspectionPanel::InspectionPanel(ItemInspection *inspection, QWidget *parent)
@@ -185,26 +228,31 @@ void InspectionPanel::refresh()
     m_settings->setEnabled(m_inspection->item() != nullptr);
 
     setRowCount(m_criteria, active ? result.criteria.size() : 0);
-    for (int i = 0; i < m_criteria->topLevelItemCount(); ++i) {
-        const InspectionCriterion &c = result.criteria.at(i);
-        QTreeWidgetItem *row = m_criteria->topLevelItem(i);
-        if (row->data(0, Qt::UserRole).toInt() != c.verdict + 1) {
-            row->setData(0, Qt::UserRole, c.verdict + 1);
-            row->setIcon(0, mark(c.verdict));
-            row->setToolTip(0, InspectionResult::verdictName(c.verdict));
+    {
+        RowChanges changes(m_criteria);
+        for (int i = 0; i < m_criteria->topLevelItemCount(); ++i) {
+            const InspectionCriterion &c = result.criteria.at(i);
+            QTreeWidgetItem *row = m_criteria->topLevelItem(i);
+            if (row->data(0, Qt::UserRole).toInt() != c.verdict + 1) {
+                row->setData(0, Qt::UserRole, c.verdict + 1);
+                row->setIcon(0, mark(c.verdict));
+                row->setToolTip(0, InspectionResult::verdictName(c.verdict));
+                changes.changed();
+            }
+            changes.setText(row, 0, c.text);
+            changes.setText(row, 1, c.figure);
+            changes.setText(row, 2, c.limit);
+            changes.setText(row, 3, c.note);
+            changes.setToolTip(row, 3, c.note);
         }
-        row->setText(0, c.text);
-        row->setText(1, c.figure);
-        row->setText(2, c.limit);
-        row->setText(3, c.note);
-        row->setToolTip(3, c.note);
     }
 
     const auto lines = evaluator.statisticsTexts(result.statistics);
     setRowCount(m_statistics, lines.size());
+    RowChanges changes(m_statistics);
     for (int i = 0; i < lines.size(); ++i) {
-        m_statistics->topLevelItem(i)->setText(0, lines.at(i).first);
-        m_statistics->topLevelItem(i)->setText(1, lines.at(i).second);
+        changes.setText(m_statistics->topLevelItem(i), 0, lines.at(i).first);
+        changes.setText(m_statistics->topLevelItem(i), 1, lines.at(i).second);
     }
 }
 

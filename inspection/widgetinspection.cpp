@@ -3,6 +3,7 @@
 #include "app/widget.h"
 #include "ui_widget.h"
 
+#include "app/framepacer.h"
 #include "app/icons.h"
 #include "charts/dmmchart.h"
 #include "charts/histogram.h"
@@ -25,7 +26,7 @@
 void Widget::initInspection()
 {
     inspectionBook = new InspectionBook(this);
-    itemInspection = new ItemInspection(inspectionBook, this);
+    itemInspection = new ItemInspection(inspectionBook, this, FramePacer::FrameMs);
     inspectionPanel = new InspectionPanel(itemInspection);
     // Scrolled, so that the window keeps its smallest size.
     auto *scroll = new QScrollArea;

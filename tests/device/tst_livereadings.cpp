@@ -74,7 +74,8 @@ void TestLiveReadings::readingsTakeTheWholeRoad()
     QCOMPARE(w.cell(1, 2), QStringLiteral("20"));
     QCOMPARE(w.cell(1, 3), Micrometre);
     QCOMPARE(w.cell(1, 4), QStringLiteral("NFe"));
-    QCOMPARE(w.panel(), (QStringList {QStringLiteral("30"), Micrometre, QStringLiteral("Fe")}));
+    // The panel shows the newest reading of a burst once its frame is over.
+    QTRY_COMPARE(w.panel(), (QStringList {QStringLiteral("30"), Micrometre, QStringLiteral("Fe")}));
     QCOMPARE(w.statistics(),
         (QStringList {QStringLiteral("Num:3"), QStringLiteral("Avg:20.0"),
             QStringLiteral("Min:10.0"), QStringLiteral("Max:30.0")}));
@@ -95,7 +96,7 @@ void TestLiveReadings::readingsTakeTheWholeRoad()
 
     QVERIFY(watch.onlyAppendedOneByOne());
     QCOMPARE(w.cell(3, 2), QStringLiteral("    OL"));
-    QCOMPARE(
+    QTRY_COMPARE(
         w.panel(), (QStringList {QStringLiteral("    OL"), Micrometre, QStringLiteral("NFe")}));
     QCOMPARE(w.statistics(),
         (QStringList {QStringLiteral("Num:4"), QStringLiteral("Avg:20.0"),
@@ -174,7 +175,7 @@ void TestLiveReadings::unitSwitch()
         QCOMPARE(w.cell(row, 2), values.at(row));
         QCOMPARE(w.cell(row, 3), unit);
     }
-    QCOMPARE(w.panel(), (QStringList {values.last(), unit, QStringLiteral("NFe")}));
+    QTRY_COMPARE(w.panel(), (QStringList {values.last(), unit, QStringLiteral("NFe")}));
     QTEST(w.statistics(), "statistics");
 
     QTEST(w.histogram()->yTitle(), "title");

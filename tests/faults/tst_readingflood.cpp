@@ -94,7 +94,8 @@ void ReadingFloodTest::liveFlood()
         return;
     }
     QCOMPARE(w.cell(kept - 1, 2), readings.last()->textUm());
-    QCOMPARE(w.statistics().first(), QStringLiteral("Num:%1").arg(kept));
+    // The panel shows the burst's last reading once the frame is over.
+    QTRY_COMPARE(w.statistics().first(), QStringLiteral("Num:%1").arg(kept));
     QCOMPARE(w.panel().first(), last->textUm());
     checkChartShows(w, kept);
 }

@@ -116,7 +116,7 @@ void SoakTest::longMeasurement()
         heapEnd = heapBytes();
         QCOMPARE(w.measureItem()->readings().size(), readings);
         QCOMPARE(w.table()->rowCount(), readings);
-        QCOMPARE(w.statistics().first(), QStringLiteral("Num:%1").arg(readings));
+        QTRY_COMPARE(w.statistics().first(), QStringLiteral("Num:%1").arg(readings));
         QCOMPARE(w.cell(readings - 1, 2), w.measureItem()->readings().last()->textUm());
     });
     const qint64 totalMs = clock.elapsed();

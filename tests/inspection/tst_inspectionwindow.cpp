@@ -78,6 +78,7 @@ private slots:
     void deleteKeyExcludesAndPanelIncludes();
     void excludeByNumberFromThePanel();
     void hiddenPanelCatchesUpWhenShown();
+    void streamedPanelLooksCaughtUp();
     void automaticClassesFollowTheLimits();
 };
 
@@ -215,8 +216,41 @@ void TestInspectionWindow::hiddenPanelCatchesUpWhenShown()
         w.gauge->emitDisplay(newReading(v, Micrometre));
 
     showInspectionTab(w);
-    QCOMPARE(verdict(w), QStringLiteral("Fail: 1 of 4 criteria not met"));
+    QTRY_COMPARE(verdict(w), QStringLiteral("Fail: 1 of 4 criteria not met"));
     QCOMPARE(treeColumn(w, "inspectionStatistics", 1).first(), QStringLiteral("6"));
+}
+
+// The panel kept up to date reading by reading paints as one that shows the same readings at
+// once: column widths and all.
+void TestInspectionWindow::streamedPanelLooksCaughtUp()
+{
+    const QList<double> values {120, 130, 110, 125, 115, 70, 1250, 95.5, 101};
+    QImage pictures[2];
+    for (int streamed = 0; streamed < 2; ++streamed) {
+        GaugeWindow w;
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
+        if (streamed)
+            showInspectionTab(w);
+        w.apply(QStringLiteral("opened"));
+        w.apply(QStringLiteral("start"));
+        w.tree()->setCurrentIndex(w.measureNode());
+        WindowTest::whenModal(iso19840());
+        w.action("actionInspection")->trigger();
+        for (double v : values) {
+            w.gauge->emitDisplay(newReading(v, Micrometre));
+            if (streamed)
+                QTest::qWait(5);
+        }
+        showInspectionTab(w);
+        QTRY_COMPARE(
+            treeColumn(w, "inspectionStatistics", 1).first(), QString::number(values.size()));
+        QTest::qWait(100);
+        pictures[streamed]
+            = WindowTest::find<QWidget>(w.window, "inspectionPanel")->grab().toImage();
+    }
+    QVERIFY(!pictures[0].isNull());
+    QVERIFY(pictures[0] == pictures[1]);
 }
 
 void TestInspectionWindow::automaticClassesFollowTheLimits()

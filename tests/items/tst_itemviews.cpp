@@ -214,7 +214,7 @@ void TestItemViews::unitSwitchWhileMeasuringShowsItemAnew()
     QCOMPARE(table(window)->model()->rowCount(), 3);
     QCOMPARE(tableRow(window, 0).at(2), QStringLiteral("10.00"));
     QCOMPARE(tableRow(window, 2).at(2), QStringLiteral("30.00"));
-    QCOMPARE(
+    QTRY_COMPARE(
         statisticsLabels(window), QStringList({"Num:3", "Avg:20.00", "Min:10.00", "Max:30.00"}));
     QCOMPARE(histogram(window)->valueList(), QList<double>({10, 20, 30}));
     QCOMPARE(histogram(window)->yTitle(), QStringLiteral("Thickness(mil)"));
