@@ -44,9 +44,13 @@ DmmData *ImportRows::toReading(const QVariantList &row, QString *problem)
     if (row.size() < 5)
         return refuse(
             QCoreApplication::translate("ImportRows", "The row has fewer than five cells."));
-    const QString value = row.at(2).toString();
+    const QVariant &valueCell = row.at(2);
+    const QString value = valueCell.toString();
     const QString unit = row.at(3).toString();
-    if (value.trimmed().isEmpty())
+    // A number cell's text is the shortest that reads back as its number: the number is taken as
+    // it is instead of being read back, and the text is never blank.
+    const bool numberCell = valueCell.type() == QVariant::Double;
+    if (!numberCell && value.trimmed().isEmpty())
         return refuse(QCoreApplication::translate("ImportRows", "The value cell is empty."));
     if (unit.trimmed().isEmpty())
         return refuse(QCoreApplication::translate("ImportRows", "The unit cell is empty."));
@@ -56,11 +60,14 @@ DmmData *ImportRows::toReading(const QVariantList &row, QString *problem)
             QCoreApplication::translate("ImportRows", "The unit \"%1\" is neither \u03bcm nor mil.")
                 .arg(unit));
 
-    const QString overRange = value.trimmed();
-    bool isNumber = false;
-    double number = value.toDouble(&isNumber);
+    bool isNumber = numberCell;
+    double number = numberCell ? valueCell.toDouble() : 0.0;
+    // Qt writes a negative zero as "0", which reads back as zero: zeros go by their text.
+    if (!numberCell || number == 0.0)
+        number = value.toDouble(&isNumber);
     // Infinity and NaN are no thickness, nor is a value too large for the other unit.
     isNumber = isNumber && std::isfinite(number) && std::isfinite(number * MicrometresPerMil);
+    const QString overRange = isNumber ? QString() : value.trimmed();
     if (!isNumber && overRange != QLatin1String("OL") && overRange != QLatin1String("-OL"))
         return refuse(
             QCoreApplication::translate("ImportRows", "The value \"%1\" is no number.").arg(value));

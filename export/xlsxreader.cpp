@@ -16,6 +16,7 @@
 #include <quazip5/quazip.h>
 #include <quazip5/quazipfile.h>
 #include <quazip5/quazipfileinfo.h>
+#include <vector>
 
 namespace {
 const int MaxSheetRows = 1048576;
@@ -523,7 +524,7 @@ private:
                 // Zero and infinity are left to Qt, which refuses underflows and overflows.
                 if (parsed.ec == std::errc() && parsed.ptr == text + size && number != 0.0
                     && std::isfinite(number)) {
-                    m_cells.append({m_row, m_column, numberValue(number)});
+                    m_cells.push_back({m_row, m_column, numberValue(number)});
                     return true;
                 }
             }
@@ -534,7 +535,7 @@ private:
             if (parsed.ec == std::errc() && parsed.ptr == text + size) {
                 if (index < 0 || index >= m_strings.size())
                     return false;
-                m_cells.append({m_row, m_column, m_strings.at(index)});
+                m_cells.push_back({m_row, m_column, m_strings.at(index)});
                 return true;
             }
         }
@@ -575,7 +576,7 @@ private:
         QVariant value;
         if (!cellValue(text, &value))
             return false;
-        m_cells.append({m_row, m_column, value});
+        m_cells.push_back({m_row, m_column, value});
         return true;
     }
 
@@ -631,7 +632,7 @@ private:
     bool usedRange(QList<QVariantList> *rows) const
     {
         rows->clear();
-        if (m_cells.isEmpty())
+        if (m_cells.empty())
             return true;
         int top = MaxSheetRows, left = MaxSheetColumns, bottom = 0, right = 0;
         for (const Cell &cell : m_cells) {
@@ -642,7 +643,7 @@ private:
         }
         const qint64 height = bottom - top + 1;
         const qint64 width = right - left + 1;
-        if (height * width > 1000000 && m_cells.size() < height * width / 64)
+        if (height * width > 1000000 && qint64(m_cells.size()) < height * width / 64)
             return false;
         QVariantList blank;
         blank.reserve(int(width));
@@ -662,7 +663,8 @@ private:
     LocalDateTimes m_localTimes;
     QStringList m_strings;
     QVector<ExcelDate::FormatKind> m_styles;
-    QVector<Cell> m_cells;
+    // Moved, not copied, as it grows.
+    std::vector<Cell> m_cells;
     int m_row = -1;
     int m_column = -1;
     CellStart::Type m_cellType = CellStart::Type::Number;

@@ -626,10 +626,10 @@ bool XlsxSheetScanner::element(const char *data, const char *name, int size)
             int valueSize = 0;
             plain = valueOf(r, isReferenceChar, 16, &value, &valueSize);
             cell.referenced = valueSize > 0;
-            cell.validReference
-                = cell.referenced && cellPosition(value, valueSize, &cell.row, &cell.column);
             // Each value is read only once its check passed: a failed check leaves the last
             // attribute's text in `value`.
+            cell.validReference = plain && cell.referenced
+                && cellPosition(value, valueSize, &cell.row, &cell.column);
             plain = plain && valueOf(t, isLetter, 16, &value, &valueSize);
             if (plain)
                 cell.type = typeOf(value, valueSize);
@@ -718,6 +718,12 @@ int XlsxSheetScanner::declaration(const char *data, int at, int size)
 {
     // <?xml version="1.0" encoding="UTF-8" standalone="yes"?>, the encoding and standalone
     // declarations optional.
+    if (size - at < 6)
+        return 0;
+    if (std::memcmp(data + at, "<?xml", 5) != 0 || !isSpace(data[at + 5])) {
+        stop(Outcome::Unsupported);
+        return -1;
+    }
     const int limit = std::min(size, at + 256);
     const char *close = nullptr;
     for (int i = at + 2; i + 1 < limit; ++i) {

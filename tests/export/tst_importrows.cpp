@@ -5,7 +5,10 @@
 #include "items/tvitemmodel.h"
 
 #include <QDateTime>
+#include <QRandomGenerator>
 #include <QtTest>
+#include <cstring>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -62,6 +65,7 @@ private slots:
     void rowsStopAtFirstRefusal_data();
     void rowsStopAtFirstRefusal();
     void headerOnlySheetAppendsNothing();
+    void numberCellsAsTheirTexts();
 };
 
 void TestImportRows::conversion_data()
@@ -284,6 +288,49 @@ void TestImportRows::headerOnlySheetAppendsNothing()
     QVERIFY(ImportRows::appendReadings(&item, {{QStringLiteral("No.")}}));
     QVERIFY(ImportRows::appendReadings(&item, {}));
     QVERIFY(item.readings().isEmpty());
+}
+
+namespace {
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+} // namespace
+
+// A number cell converts as the text of its number does, whatever the number: the conversion
+// takes the number as it is rather than reading its text back.
+void TestImportRows::numberCellsAsTheirTexts()
+{
+    QList<double> numbers = {0.0, -0.0, 12.5, 0.1, 1.0 / 3.0, 1e-310, 5e-324, 1e300, 1e308, -1e308,
+        std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN()};
+    QRandomGenerator random(4711);
+    for (int i = 0; i < 5000; ++i) {
+        const quint64 bits = random.generate64();
+        double number = 0;
+        std::memcpy(&number, &bits, sizeof number);
+        numbers.append(number);
+        numbers.append(double(random.bounded(100000)) / 10.0);
+    }
+    for (const double number : qAsConst(numbers)) {
+        for (const QString &unit : {Micrometre, QStringLiteral("mil")}) {
+            QString fromNumberProblem;
+            QString fromTextProblem;
+            const std::unique_ptr<DmmData> fromNumber(
+                ImportRows::toReading(row(number, unit), &fromNumberProblem));
+            const std::unique_ptr<DmmData> fromText(
+                ImportRows::toReading(row(QVariant(number).toString(), unit), &fromTextProblem));
+            QCOMPARE(bool(fromNumber), bool(fromText));
+            QCOMPARE(fromNumberProblem, fromTextProblem);
+            if (!fromNumber)
+                continue;
+            QVERIFY(sameBits(fromNumber->valueUm(), fromText->valueUm()));
+            QVERIFY(sameBits(fromNumber->valueMil(), fromText->valueMil()));
+            QCOMPARE(fromNumber->textUm(), fromText->textUm());
+            QCOMPARE(fromNumber->textMil(), fromText->textMil());
+            QCOMPARE(fromNumber->overRange(), fromText->overRange());
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestImportRows)

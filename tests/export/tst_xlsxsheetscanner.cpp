@@ -164,6 +164,8 @@ void TestXlsxSheetScanner::leftToTheParser_data()
     QTest::newRow("processing instruction") << sheet("<row><?pi x?></row>");
     QTest::newRow("document type")
         << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE worksheet><worksheet/>");
+    QTest::newRow("blank before the declaration's name")
+        << QByteArray("<?\rxml version=\"1.0\"?><w/>");
     QTest::newRow("declaration not at the start") << QByteArray(" <?xml version=\"1.0\"?><w/>");
     QTest::newRow("other encoding")
         << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><w/>");
@@ -184,6 +186,7 @@ void TestXlsxSheetScanner::leftToTheParser_data()
     QTest::newRow("style with blanks") << sheet(R"(<row><c s=" 1"><v>1</v></c></row>)");
     QTest::newRow("row number with a sign") << sheet(R"(<row r="+1"/>)");
     QTest::newRow("row number too long") << sheet(R"(<row r="12345678901"/>)");
+    QTest::newRow("style too long") << sheet(R"(<row><c s="12345678901"><v>1</v></c></row>)");
     QTest::newRow("reference too long, then a type and a style")
         << sheet(R"(<row><c r="A12345678901234567" t="n" s="1"><v>1</v></c></row>)");
     QTest::newRow("type too long, then a style")
