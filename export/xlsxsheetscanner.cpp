@@ -411,7 +411,11 @@ int XlsxSheetScanner::attributes(const char *data, int at, int size, int *end, b
         attribute.name = i;
         int colons = 0;
         while (i < size && (isNameChar(data[i]) || data[i] == ':')) {
-            colons += data[i] == ':' ? 1 : 0;
+            if (data[i] == ':') {
+                ++colons;
+                if (i + 1 < size && !isNameStart(data[i + 1]))
+                    return -1;
+            }
             ++i;
         }
         attribute.nameSize = i - attribute.name;
@@ -495,7 +499,8 @@ int XlsxSheetScanner::startTag(const char *data, int at, int size)
     }
     if (i >= size)
         return 0;
-    if (colon == i - 1) {
+    // Both parts of a qualified name start as names do: "x:1c" is none.
+    if (colon == i - 1 || (colon >= 0 && !isNameStart(data[colon + 1]))) {
         stop(Outcome::Unsupported);
         return -1;
     }

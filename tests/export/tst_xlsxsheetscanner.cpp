@@ -203,6 +203,10 @@ void TestXlsxSheetScanner::leftToTheParser_data()
     QTest::newRow("unquoted attribute") << sheet(R"(<row r=1/>)");
     QTest::newRow("text before the root") << QByteArray("x<worksheet/>");
     QTest::newRow("name with two colons") << sheet(R"(<a:b:c/>)");
+    QTest::newRow("local name starting with a digit")
+        << sheet(R"(<row xmlns:x="urn:x"><x:1c/></row>)");
+    QTest::newRow("attribute's local name starting with a digit")
+        << sheet(R"(<row xmlns:x="urn:x" x:1r="1"/>)");
     QTest::newRow("ends inside the root") << QByteArray("<worksheet><row>");
     QTest::newRow("text after the root") << QByteArray("<worksheet/>eet>");
     QTest::newRow("comment after the root") << QByteArray("<worksheet/><!-- -->");
