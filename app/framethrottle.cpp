@@ -21,6 +21,13 @@ void FrameThrottle::request(std::function<void()> work)
         m_held.start(int(m_frameMs - m_sinceRun.elapsed()));
 }
 
+void FrameThrottle::runNow(std::function<void()> work)
+{
+    m_held.stop();
+    m_work = std::move(work);
+    run();
+}
+
 void FrameThrottle::run()
 {
     m_sinceRun.start();

@@ -20,6 +20,8 @@ public:
 
     // Replaces the work waiting, if any.
     void request(std::function<void()> work);
+    // Runs the work at once in place of any waiting, and starts a new frame.
+    void runNow(std::function<void()> work);
     bool isWaiting() const { return m_held.isActive(); }
 
 private:

@@ -11,7 +11,6 @@
 #include "device/gaugeinterfaces.h"
 #include "device/pluginfolders.h"
 #include "export/filechoice.h"
-#include "items/bottomfollower.h"
 #include "items/datamodel.h"
 #include "items/rowheaderview.h"
 #include "items/tvitemmodel.h"
@@ -150,7 +149,7 @@ void Widget::initWidget()
     // Scrolled by pixels, the view finds its place without adding up every row's height, which
     // it would do after each appended row: a live reading costs the same in a table of any size.
     ui->tv->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    tableFollower = new BottomFollower(ui->tv, FrameMs);
+    tableScroll = new FrameThrottle(FrameMs, this);
     panelFrame = new FrameThrottle(FrameMs, this);
     const int widths[] = {80, 150, 100, 80, 80};
     for (int column = 0; column < 5; ++column)

@@ -10,7 +10,6 @@
 #include <QModelIndex>
 #include <QString>
 
-class BottomFollower;
 class DataModel;
 class FileChoice;
 class FrameThrottle;
@@ -142,7 +141,7 @@ private:
     ItemData *activeItem = nullptr;
     bool measuring = false;
     DataModel *dataModel = nullptr;
-    BottomFollower *tableFollower = nullptr;
+    FrameThrottle *tableScroll = nullptr; // keeps the table at its newest row, once a frame
     FrameThrottle *panelFrame = nullptr;
     FileChoice *fileChoice = nullptr;
     TvItemModel *itemModel = nullptr;

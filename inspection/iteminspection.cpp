@@ -1,5 +1,6 @@
 #include "inspection/iteminspection.h"
 
+#include "app/framethrottle.h"
 #include "device/dmmdata.h"
 #include "inspection/inspectionbook.h"
 #include "items/itemdata.h"
@@ -14,10 +15,8 @@ InspectionReading asInspected(const DmmData *reading)
 ItemInspection::ItemInspection(InspectionBook *book, QObject *parent, int frameMs)
     : QObject(parent)
     , m_book(book)
-    , m_frameMs(frameMs)
+    , m_announcing(new FrameThrottle(frameMs, this))
 {
-    m_held.setSingleShot(true);
-    connect(&m_held, &QTimer::timeout, this, &ItemInspection::announce);
     connect(m_book, &InspectionBook::settingsChanged, this, [this](const ItemData *item) {
         if (item == m_item)
             reload();
@@ -72,8 +71,7 @@ void ItemInspection::reload()
     }
     m_stale = true;
     // A change of settings, exclusions or item shows at once.
-    m_held.stop();
-    announce();
+    m_announcing->runNow([this] { emit changed(); });
     emit marksChanged();
 }
 
@@ -97,12 +95,7 @@ void ItemInspection::sync()
         append(readings.at(i), i);
     m_micrometre = isMicrometre();
     m_stale = true;
-    if (m_held.isActive())
-        return;
-    if (!m_sinceAnnounced.isValid() || m_sinceAnnounced.elapsed() >= m_frameMs)
-        announce();
-    else
-        m_held.start(int(m_frameMs - m_sinceAnnounced.elapsed()));
+    m_announcing->request([this] { emit changed(); });
 }
 
 void ItemInspection::append(const DmmData *reading, int row)
@@ -110,12 +103,6 @@ void ItemInspection::append(const DmmData *reading, int row)
     m_readings.append(asInspected(reading));
     m_readings.last().excluded = m_exclusions.contains(row);
     m_tally.add(m_readings.last());
-}
-
-void ItemInspection::announce()
-{
-    m_sinceAnnounced.start();
-    emit changed();
 }
 
 InspectionPage ItemInspection::reportPage() const

@@ -5,15 +5,14 @@
 #include "inspection/inspectionpage.h"
 #include "items/readingmarks.h"
 
-#include <QElapsedTimer>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 #include <QVariantList>
 #include <QVector>
 
 class DmmData;
+class FrameThrottle;
 class InspectionBook;
 class ItemData;
 
@@ -58,7 +57,6 @@ signals:
 private:
     void reload();
     void append(const DmmData *reading, int row);
-    void announce();
     bool isMicrometre() const;
 
     InspectionBook *m_book;
@@ -70,9 +68,7 @@ private:
     mutable InspectionResult m_result;
     mutable bool m_stale = false;
     bool m_micrometre = true;
-    int m_frameMs;
-    QElapsedTimer m_sinceAnnounced;
-    QTimer m_held;
+    FrameThrottle *m_announcing;
 };
 
 #endif // ITEMINSPECTION_H

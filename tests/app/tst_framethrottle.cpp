@@ -1,5 +1,6 @@
 // Work paced to one run per frame: a request after a quiet frame runs at once, a burst runs its
-// first and its newest work only, and the newest work of a burst is never dropped.
+// first and its newest work only, the newest work of a burst is never dropped, and work run at
+// once takes the place of the waiting one.
 #include "app/framethrottle.h"
 
 #include <QElapsedTimer>
@@ -14,6 +15,7 @@ private slots:
     void burstRunsFirstAndNewest();
     void floodRunsOncePerFrame();
     void workMayAskAgain();
+    void runNowTakesThePlaceOfWaitingWork();
 };
 
 void TestFrameThrottle::quietRequestRunsAtOnce()
@@ -86,6 +88,22 @@ void TestFrameThrottle::workMayAskAgain()
     QCOMPARE(runs, QList<int> {1});
     QVERIFY(throttle.isWaiting());
     QTRY_COMPARE(runs, (QList<int> {1, 2}));
+}
+
+void TestFrameThrottle::runNowTakesThePlaceOfWaitingWork()
+{
+    FrameThrottle throttle(1000);
+    QList<int> runs;
+    throttle.request([&] { runs.append(1); });
+    throttle.request([&] { runs.append(2); });
+    QVERIFY(throttle.isWaiting());
+    throttle.runNow([&] { runs.append(3); });
+    QCOMPARE(runs, (QList<int> {1, 3}));
+    QVERIFY(!throttle.isWaiting());
+    // It starts a frame: a request right after it waits for the frame's end.
+    throttle.request([&] { runs.append(4); });
+    QVERIFY(throttle.isWaiting());
+    QCOMPARE(runs, (QList<int> {1, 3}));
 }
 
 QTEST_MAIN(TestFrameThrottle)
