@@ -45,19 +45,46 @@ void ReadingTableView::doItemsLayout()
     m_appendedFrom = -1;
     m_wholeLayout = false;
     if (whole) {
+        m_layoutWaiting = false;
         QTableView::doItemsLayout();
         return;
     }
+    const int top = rowViewportPosition(first);
+    if (top >= viewport()->height()) {
+        layOutLater();
+        return;
+    }
+    m_layoutWaiting = true;
+    if (layOutWaiting())
+        return;
+    viewport()->update(0, top, viewport()->width(), viewport()->height() - top);
+}
+
+void ReadingTableView::layOutLater()
+{
+    m_layoutWaiting = true;
+    // Its range is what changes: asking for its paint asks the window for one.
+    verticalScrollBar()->update();
+    if (m_watchedWindow == window())
+        return;
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+    m_watchedWindow = window();
+    m_watchedWindow->installEventFilter(this);
+}
+
+bool ReadingTableView::layOutWaiting()
+{
+    if (!m_layoutWaiting)
+        return false;
+    m_layoutWaiting = false;
     const QRect before = viewport()->geometry();
     const int column = horizontalScrollBar()->value();
     updateGeometries();
-    if (viewport()->geometry() != before || horizontalScrollBar()->value() != column) {
-        viewport()->update();
-        return;
-    }
-    const int top = rowViewportPosition(first);
-    if (top < viewport()->height())
-        viewport()->update(0, top, viewport()->width(), viewport()->height() - top);
+    if (viewport()->geometry() == before && horizontalScrollBar()->value() == column)
+        return false;
+    viewport()->update();
+    return true;
 }
 
 void ReadingTableView::followNewest()
@@ -67,6 +94,7 @@ void ReadingTableView::followNewest()
         return;
     }
     m_followWhenShown = false;
+    layOutWaiting();
     scrollToBottom();
 }
 
@@ -85,6 +113,14 @@ bool ReadingTableView::event(QEvent *event)
         break;
     }
     return QTableView::event(event);
+}
+
+// The window's paints all start with its update request: what waits is laid out before them.
+bool ReadingTableView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedWindow && event->type() == QEvent::UpdateRequest)
+        layOutWaiting();
+    return QTableView::eventFilter(watched, event);
 }
 
 void ReadingTableView::showEvent(QShowEvent *event)
