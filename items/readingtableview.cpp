@@ -1,6 +1,7 @@
 #include "items/readingtableview.h"
 
 #include <QEvent>
+#include <QHeaderView>
 #include <QScrollBar>
 
 ReadingTableView::ReadingTableView(QWidget *parent)
@@ -49,7 +50,7 @@ void ReadingTableView::doItemsLayout()
         QTableView::doItemsLayout();
         return;
     }
-    const int top = rowViewportPosition(first);
+    const int top = appendedRowsTop(first);
     if (top >= viewport()->height()) {
         layOutLater();
         return;
@@ -58,6 +59,20 @@ void ReadingTableView::doItemsLayout()
     if (layOutWaiting())
         return;
     viewport()->update(0, top, viewport()->width(), viewport()->height() - top);
+}
+
+// Where row `first` starts in the viewport, the rows from it on being the last ones. Worked out
+// from the header's length and the sizes of those rows: asking the header for a position after
+// an insertion makes it add up the sizes of all rows, a million in a large item.
+int ReadingTableView::appendedRowsTop(int first) const
+{
+    const QHeaderView *rows = verticalHeader();
+    if (rows->sectionsMoved())
+        return rowViewportPosition(first);
+    int appended = 0;
+    for (int row = first; row < rows->count(); ++row)
+        appended += rows->sectionSize(row);
+    return rows->length() - appended - rows->offset();
 }
 
 void ReadingTableView::layOutLater()

@@ -32,6 +32,7 @@ protected:
 
 private:
     void rowsAppended(const QModelIndex &parent, int first, int last);
+    int appendedRowsTop(int first) const;
     void layOutLater();
     // Lays out what waits for the next paint; true when the viewport moved or changed its size.
     bool layOutWaiting();
