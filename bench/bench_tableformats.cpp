@@ -3,6 +3,7 @@
 #include "bench/benchsupport.h"
 #include "export/csvtablewriter.h"
 #include "export/readingtable.h"
+#include "export/rowreadings.h"
 #include "export/tableimport.h"
 #include "export/xlsxtablewriter.h"
 
@@ -63,7 +64,8 @@ void writeTable(benchmark::State &state, const TableFile &file, int rows)
     Bench::reportPeakMemory(state);
 }
 
-// The import's reading of the file, up to the rows of cell values.
+// The import's reading of the file, up to its readings: the rows handed over one at a time and
+// each turned into a reading.
 void readTable(benchmark::State &state, const TableFile &file, int rows)
 {
     QTemporaryDir dir;
@@ -73,11 +75,13 @@ void readTable(benchmark::State &state, const TableFile &file, int rows)
         return;
     }
     for (auto _ : state) {
-        const TableImport::Result read = TableImport::read(fileName, file.format);
-        if (!read.opened || read.rows.size() != rows + 1) {
+        RowReadings readings;
+        const TableImport::Result read = TableImport::read(fileName, file.format, &readings);
+        if (!read.opened || !readings.problem().isEmpty() || readings.rowCount() != rows + 1) {
             state.SkipWithError("the file was not read back whole");
             break;
         }
+        qDeleteAll(readings.takeReadings());
     }
     Bench::keepFile(benchmarkName("read", file, rows), fileName);
     Bench::reportPeakMemory(state);
