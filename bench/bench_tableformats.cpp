@@ -3,7 +3,7 @@
 #include "bench/benchsupport.h"
 #include "export/csvtablewriter.h"
 #include "export/readingtable.h"
-#include "export/rowreadings.h"
+#include "export/rowsink.h"
 #include "export/tableimport.h"
 #include "export/xlsxtablewriter.h"
 
@@ -64,8 +64,23 @@ void writeTable(benchmark::State &state, const TableFile &file, int rows)
     Bench::reportPeakMemory(state);
 }
 
-// The import's reading of the file, up to its readings: the rows handed over one at a time and
-// each turned into a reading.
+// Counts the rows handed over, as wide as the first.
+class RowCount final : public RowSink
+{
+public:
+    void takeRow(const QVariantList &cells) override
+    {
+        if (rows == 0 || cells.size() == width)
+            ++rows;
+        width = cells.size();
+    }
+
+    int rows = 0;
+    int width = 0;
+};
+
+// The import's reading of the file, up to the rows of cell values handed over one at a time
+// (without the conversion into readings, which workbook_read includes).
 void readTable(benchmark::State &state, const TableFile &file, int rows)
 {
     QTemporaryDir dir;
@@ -75,13 +90,12 @@ void readTable(benchmark::State &state, const TableFile &file, int rows)
         return;
     }
     for (auto _ : state) {
-        RowReadings readings;
-        const TableImport::Result read = TableImport::read(fileName, file.format, &readings);
-        if (!read.opened || !readings.problem().isEmpty() || readings.rowCount() != rows + 1) {
+        RowCount count;
+        const TableImport::Result read = TableImport::read(fileName, file.format, &count);
+        if (!read.opened || count.rows != rows + 1) {
             state.SkipWithError("the file was not read back whole");
             break;
         }
-        qDeleteAll(readings.takeReadings());
     }
     Bench::keepFile(benchmarkName("read", file, rows), fileName);
     Bench::reportPeakMemory(state);
