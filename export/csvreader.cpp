@@ -107,7 +107,8 @@ QVariant cellValue(
         if (!value.isNull())
             return value;
     }
-    return QString::fromUtf8(field, size);
+    // As QString::fromUtf8 of a QByteArray: up to a NUL byte.
+    return QString::fromUtf8(field, int(qstrnlen(field, uint(size))));
 }
 
 // Walks the records of the file from `at`: fields.field(text, size, quoted) for each field (a
