@@ -29,8 +29,8 @@ const qint64 MaxFileSize = qint64(1) << 30;
 class Budget
 {
 public:
-    explicit Budget(qint64 fileSize)
-        : m_left(64 * fileSize + (qint64(64) << 20))
+    Budget(qint64 fileSize, qint64 fixed)
+        : m_left(64 * fileSize + fixed)
     { }
 
     bool spend(qint64 bytes)
@@ -559,10 +559,10 @@ bool XlsReader::readFirstSheet(const QString &fileName, RowSink *sink)
     }
 }
 
-bool XlsReader::readFirstSheetOf(const QByteArray &file, RowSink *sink)
+bool XlsReader::readFirstSheetOf(const QByteArray &file, RowSink *sink, qint64 fixedBudget)
 {
     try {
-        Budget budget(file.size());
+        Budget budget(file.size(), fixedBudget);
         QByteArray stream;
         Globals globals;
         if (budget.spend((1 + CompoundFileCost) * file.size())
@@ -589,12 +589,13 @@ bool XlsReader::readFirstSheet(const QString &fileName, QList<QVariantList> *row
     return false;
 }
 
-bool XlsReader::readFirstSheetOf(const QByteArray &file, QList<QVariantList> *rows)
+bool XlsReader::readFirstSheetOf(
+    const QByteArray &file, QList<QVariantList> *rows, qint64 fixedBudget)
 {
     rows->clear();
     try {
         RowList list(rows);
-        if (readFirstSheetOf(file, &list))
+        if (readFirstSheetOf(file, &list, fixedBudget))
             return true;
     } catch (const std::bad_alloc &) {
         // The rows kept take more than the machine has left.
