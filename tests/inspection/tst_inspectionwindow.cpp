@@ -60,6 +60,32 @@ void showInspectionTab(const GaugeWindow &w)
     WindowTest::find<QTabWidget>(w.window, "tabWidget")->setCurrentIndex(3);
 }
 
+// Starts measuring into the measure item and sets the inspection of iso19840() on it.
+void measureWithInspection(const GaugeWindow &w, bool automaticClasses = false)
+{
+    w.apply(QStringLiteral("opened"));
+    w.apply(QStringLiteral("start"));
+    w.tree()->setCurrentIndex(w.measureNode());
+    WindowTest::whenModal(iso19840(automaticClasses));
+    w.action("actionInspection")->trigger();
+}
+
+// The panel once its pending layout work is done: two grabs with the queued events handled in
+// between show the same picture. A null picture if it never settles.
+QImage settledPicture(QWidget *panel)
+{
+    QImage picture = panel->grab().toImage();
+    for (int tries = 0; tries < 100; ++tries) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const QImage next = panel->grab().toImage();
+        if (next == picture)
+            return picture;
+        picture = next;
+    }
+    return QImage();
+}
+
 QStringList actionNames(const QList<QAction *> &actions)
 {
     QStringList names;
@@ -149,11 +175,7 @@ void TestInspectionWindow::deleteKeyExcludesAndPanelIncludes()
 {
     GaugeWindow w;
     showInspectionTab(w);
-    w.apply(QStringLiteral("opened"));
-    w.apply(QStringLiteral("start"));
-    w.tree()->setCurrentIndex(w.measureNode());
-    WindowTest::whenModal(iso19840());
-    w.action("actionInspection")->trigger();
+    measureWithInspection(w);
     for (double v : {120.0, 130.0, 110.0, 70.0, 125.0, 115.0})
         w.gauge->emitDisplay(newReading(v, Micrometre));
     QTRY_COMPARE(verdict(w), QStringLiteral("Fail: 1 of 4 criteria not met"));
@@ -206,11 +228,7 @@ void TestInspectionWindow::excludeByNumberFromThePanel()
 void TestInspectionWindow::hiddenPanelCatchesUpWhenShown()
 {
     GaugeWindow w;
-    w.apply(QStringLiteral("opened"));
-    w.apply(QStringLiteral("start"));
-    w.tree()->setCurrentIndex(w.measureNode());
-    WindowTest::whenModal(iso19840());
-    w.action("actionInspection")->trigger();
+    measureWithInspection(w);
     // The table tab is current: the panel waits until it is shown.
     for (double v : {120.0, 130.0, 110.0, 125.0, 115.0, 70.0})
         w.gauge->emitDisplay(newReading(v, Micrometre));
@@ -232,11 +250,7 @@ void TestInspectionWindow::streamedPanelLooksCaughtUp()
         QVERIFY(QTest::qWaitForWindowExposed(w.window));
         if (streamed)
             showInspectionTab(w);
-        w.apply(QStringLiteral("opened"));
-        w.apply(QStringLiteral("start"));
-        w.tree()->setCurrentIndex(w.measureNode());
-        WindowTest::whenModal(iso19840());
-        w.action("actionInspection")->trigger();
+        measureWithInspection(w);
         for (double v : values) {
             w.gauge->emitDisplay(newReading(v, Micrometre));
             if (streamed)
@@ -245,11 +259,9 @@ void TestInspectionWindow::streamedPanelLooksCaughtUp()
         showInspectionTab(w);
         QTRY_COMPARE(
             treeColumn(w, "inspectionStatistics", 1).first(), QString::number(values.size()));
-        QTest::qWait(100);
-        pictures[streamed]
-            = WindowTest::find<QWidget>(w.window, "inspectionPanel")->grab().toImage();
+        pictures[streamed] = settledPicture(WindowTest::find<QWidget>(w.window, "inspectionPanel"));
+        QVERIFY(!pictures[streamed].isNull());
     }
-    QVERIFY(!pictures[0].isNull());
     QVERIFY(pictures[0] == pictures[1]);
 }
 
