@@ -145,7 +145,7 @@ void Widget::slotDmmDisplay(const DmmData *data)
     const double value = Thickness::judgedValue(*reading, um);
     const QString text = Thickness::valueText(*reading, um);
     dataModel->appendReading(reading);
-    tableScroll->request([this] { ui->tv->scrollToBottom(); });
+    tableScroll->request([this] { ui->tv->followNewest(); });
     histogram->addValue(value);
     const QString readout = QStringLiteral("%1%2 %3").arg(text, unit, reading->basis());
     ui->chart->addPoint(new ChartPoint(value, text, reading->time(), readout), 0);
@@ -220,7 +220,7 @@ void Widget::slotDisplayStore(const DmmData *data)
     const double value = Thickness::judgedValue(*reading, true);
     const QString text = reading->textUm();
     dataModel->appendReading(reading);
-    tableScroll->request([this] { ui->tv->scrollToBottom(); });
+    tableScroll->request([this] { ui->tv->followNewest(); });
     histogram->addValue(value);
     const QString readout = QStringLiteral("%1%2 %3").arg(text, reading->unit(), reading->basis());
     ui->chart->addPoint(new ChartPoint(value, text, reading->time(), readout), 0);

@@ -245,7 +245,7 @@ void Widget::rebuildItemViews()
 
     dataModel->clear();
     dataModel->setReadings(readings);
-    ui->tv->scrollToBottom();
+    ui->tv->followNewest();
 
     histogram->clear();
     ui->chart->clear();
