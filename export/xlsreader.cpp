@@ -28,8 +28,8 @@ const qint64 MaxFileSize = qint64(1) << 30;
 class Budget
 {
 public:
-    explicit Budget(qint64 fileSize)
-        : m_left(64 * fileSize + (qint64(64) << 20))
+    Budget(qint64 fileSize, qint64 fixed)
+        : m_left(64 * fileSize + fixed)
     { }
 
     bool spend(qint64 bytes)
@@ -557,11 +557,12 @@ bool XlsReader::readFirstSheet(const QString &fileName, QList<QVariantList> *row
     }
 }
 
-bool XlsReader::readFirstSheetOf(const QByteArray &file, QList<QVariantList> *rows)
+bool XlsReader::readFirstSheetOf(
+    const QByteArray &file, QList<QVariantList> *rows, qint64 fixedBudget)
 {
     rows->clear();
     try {
-        Budget budget(file.size());
+        Budget budget(file.size(), fixedBudget);
         QByteArray stream;
         Globals globals;
         if (budget.spend((1 + CompoundFileCost) * file.size())

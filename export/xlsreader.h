@@ -26,8 +26,13 @@ namespace XlsReader {
 // cells in it, a string table of millions of empty strings), or more than the machine has left.
 bool readFirstSheet(const QString &fileName, QList<QVariantList> *rows);
 
-// The same for the contents of a file.
-bool readFirstSheetOf(const QByteArray &file, QList<QVariantList> *rows);
+// The part of that memory that does not grow with the file.
+constexpr qint64 FixedBudget = qint64(64) << 20;
+
+// The same for the contents of a file, with `fixedBudget` in place of the 64 MiB: the fuzzer
+// lowers it, so that a small file that the budget lets through costs it little.
+bool readFirstSheetOf(
+    const QByteArray &file, QList<QVariantList> *rows, qint64 fixedBudget = FixedBudget);
 
 } // namespace XlsReader
 
