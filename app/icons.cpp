@@ -1,26 +1,61 @@
 #include "app/icons.h"
 
+#include "app/prerenderedimages.h"
+
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QImageReader>
 #include <QPixmap>
 #include <QStyleOption>
 #include <QWidget>
 
+namespace {
+// The images written into the program for `fileName`, in the file's order; none when it was not.
+QList<QImage> prerendered(const QString &fileName)
+{
+    QList<QImage> images;
+    for (const PrerenderedImage *entry = prerenderedImages; entry->name; ++entry) {
+        if (fileName != QLatin1String(entry->name))
+            continue;
+        QImage image(entry->bits, entry->width, entry->height, entry->bytesPerLine,
+            QImage::Format(entry->format));
+        if (entry->colorCount > 0)
+            image.setColorTable(QVector<QRgb>(entry->colors, entry->colors + entry->colorCount));
+        images.append(image);
+    }
+    return images;
+}
+
+QList<QImage> decoded(const QString &fileName)
+{
+    QList<QImage> images;
+    QImageReader reader(fileName, QFileInfo(fileName).suffix().toLower().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    do {
+        const QImage image = reader.read();
+        if (image.isNull())
+            break;
+        images.append(image);
+    } while (reader.jumpToNextImage());
+    return images;
+}
+} // namespace
+
 namespace Icons {
+
+QList<QImage> images(const QString &fileName)
+{
+    const QList<QImage> images = prerendered(fileName);
+    return images.isEmpty() ? decoded(fileName) : images;
+}
 
 QIcon fromFiles(const QStringList &fileNames)
 {
     QIcon icon;
     for (const QString &fileName : fileNames) {
-        QImageReader reader(fileName, QFileInfo(fileName).suffix().toLower().toLatin1());
-        reader.setAutoDetectImageFormat(false);
-        do {
-            const QImage image = reader.read();
-            if (image.isNull())
-                break;
+        for (const QImage &image : images(fileName))
             icon.addPixmap(QPixmap::fromImage(image));
-        } while (reader.jumpToNextImage());
     }
     return icon;
 }

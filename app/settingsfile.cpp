@@ -1,6 +1,5 @@
 #include "app/settingsfile.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -36,27 +35,53 @@ bool save(const QString &path, const Values &values)
     return file.commit();
 }
 
-void read(QIODevice *device, const Handlers &handlers)
+namespace {
+// Other: an element whose text is not looked for.
+enum class Kind { Geometry, State, SceneFileName, Other };
+
+// The text of each value found, in file order, as the tolerant reader sees it.
+template<typename Found>
+void scan(QXmlStreamReader &reader, Found found)
 {
-    QXmlStreamReader reader(device);
-    QString current;
+    // The last element started, <options> aside.
+    Kind current = Kind::Other;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::StartElement) {
-            if (reader.name() != QLatin1String("options"))
-                current = reader.name().toString();
-        } else if (token == QXmlStreamReader::Characters && !current.isEmpty()
+            const QStringRef name = reader.name();
+            if (name == QLatin1String("Geometry"))
+                current = Kind::Geometry;
+            else if (name == QLatin1String("State"))
+                current = Kind::State;
+            else if (name == QLatin1String("SceneFileName"))
+                current = Kind::SceneFileName;
+            else if (name != QLatin1String("options"))
+                current = Kind::Other;
+        } else if (token == QXmlStreamReader::Characters && current != Kind::Other
             && !reader.isWhitespace()) {
-            const QString text = reader.text().toString();
-            if (current == QLatin1String("Geometry") && handlers.geometry)
-                handlers.geometry(QByteArray::fromHex(text.toLatin1()));
-            else if (current == QLatin1String("State") && handlers.state)
-                handlers.state(QByteArray::fromHex(text.toLatin1()));
-            else if (current == QLatin1String("SceneFileName") && handlers.sceneFileName)
-                handlers.sceneFileName(text);
-            current.clear();
+            found(current, reader.text());
+            current = Kind::Other;
         }
     }
+}
+
+QByteArray bytesOf(const QStringRef &hex)
+{
+    return QByteArray::fromHex(hex.toLatin1());
+}
+} // namespace
+
+void read(QIODevice *device, const Handlers &handlers)
+{
+    QXmlStreamReader reader(device);
+    scan(reader, [&handlers](Kind kind, const QStringRef &text) {
+        if (kind == Kind::Geometry && handlers.geometry)
+            handlers.geometry(bytesOf(text));
+        else if (kind == Kind::State && handlers.state)
+            handlers.state(bytesOf(text));
+        else if (kind == Kind::SceneFileName && handlers.sceneFileName)
+            handlers.sceneFileName(text.toString());
+    });
 }
 
 void load(const QString &path, const Handlers &handlers)
@@ -72,21 +97,19 @@ void load(const QString &path, const Handlers &handlers)
     QByteArray bytes = file.read(MaxFileSize + 1);
     if (bytes.size() > MaxFileSize)
         return;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    // Each value once, the last one found: a file of a thousand States would otherwise lay the
-    // window out a thousand times (seconds, at every start).
-    std::optional<QByteArray> geometry;
-    std::optional<QByteArray> state;
-    std::optional<QString> sceneFileName;
-    read(&buffer,
-        {[&geometry](const QByteArray &value) { geometry = value; },
-            [&state](const QByteArray &value) { state = value; },
-            [&sceneFileName](const QString &value) { sceneFileName = value; }});
+    // Each value once, the last one found, decoded only then: a file of a thousand States would
+    // otherwise lay the window out a thousand times (seconds, at every start).
+    QXmlStreamReader reader(bytes);
+    std::optional<QString> found[int(Kind::Other)];
+    scan(reader,
+        [&found](Kind kind, const QStringRef &text) { found[int(kind)] = text.toString(); });
+    const std::optional<QString> &geometry = found[int(Kind::Geometry)];
+    const std::optional<QString> &state = found[int(Kind::State)];
+    const std::optional<QString> &sceneFileName = found[int(Kind::SceneFileName)];
     if (geometry && handlers.geometry)
-        handlers.geometry(*geometry);
+        handlers.geometry(bytesOf(QStringRef(&*geometry)));
     if (state && handlers.state)
-        handlers.state(*state);
+        handlers.state(bytesOf(QStringRef(&*state)));
     if (sceneFileName && handlers.sceneFileName)
         handlers.sceneFileName(*sceneFileName);
 }

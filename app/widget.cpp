@@ -211,7 +211,7 @@ void Widget::initSelf()
     resize(1000, 600);
     const QRect desktop = QApplication::desktop()->rect();
     move((desktop.width() - width()) / 2, (desktop.height() - height()) / 2);
-    setWindowIcon(Icons::fromFile(QStringLiteral(":image/KESTRA2.ico")));
+    setWindowIcon(Icons::fromFile(QStringLiteral(":/image/KESTRA2.ico")));
 }
 
 void Widget::initConnec()

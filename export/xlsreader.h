@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariantList>
 
+class RowSink;
+
 // Reads the first worksheet of Excel 97-2003 (.xls, BIFF8) workbooks.
 //
 // We read them ourselves, with the writer's compound-file and record code, rather than through
@@ -26,8 +28,19 @@ namespace XlsReader {
 // cells in it, a string table of millions of empty strings), or more than the machine has left.
 bool readFirstSheet(const QString &fileName, QList<QVariantList> *rows);
 
-// The same for the contents of a file.
-bool readFirstSheetOf(const QByteArray &file, QList<QVariantList> *rows);
+// The part of that memory that does not grow with the file.
+constexpr qint64 FixedBudget = qint64(64) << 20;
+
+// The same for the contents of a file, with `fixedBudget` in place of the 64 MiB: the fuzzer
+// lowers it, so that a small file that the budget lets through costs it little.
+bool readFirstSheetOf(
+    const QByteArray &file, QList<QVariantList> *rows, qint64 fixedBudget = FixedBudget);
+
+// The same rows handed over one at a time, each only once the whole sheet has been read and
+// paid for; when it returns false, rows handed over before (memory ran out while handing them
+// over) are to be dropped.
+bool readFirstSheet(const QString &fileName, RowSink *sink);
+bool readFirstSheetOf(const QByteArray &file, RowSink *sink, qint64 fixedBudget = FixedBudget);
 
 } // namespace XlsReader
 

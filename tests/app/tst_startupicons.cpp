@@ -1,10 +1,14 @@
-// The window's icons at start-up: every action keeps its picture, and building and painting the
-// window loads no image-format plugin but the ICO one its window icon needs.
+// The window's icons at start-up: every action keeps its picture, the pictures decoded at build
+// time are those the files hold, and building and painting the window loads no image-format
+// plugin.
 #include "app/icons.h"
+#include "app/prerenderedimages.h"
 #include "app/widget.h"
 #include "tests/support/windowtest.h"
 
+#include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <QToolBar>
 #include <QtTest>
@@ -34,6 +38,8 @@ class StartupIconsTest : public QObject
 private slots:
     void initTestCase();
     void noPluginProbedAtStartUp();
+    void prerenderedAsTheFilesRead_data();
+    void prerenderedAsTheFilesRead();
     void actionsKeepTheirPictures_data();
     void actionsKeepTheirPictures();
     void extensionButtonHasItsPicture();
@@ -41,6 +47,8 @@ private slots:
 
 void StartupIconsTest::initTestCase()
 {
+    // The window's pictures, also for a test run alone.
+    Q_INIT_RESOURCE(widget);
     QApplication::setStyle(new IconStyle);
 }
 
@@ -52,8 +60,44 @@ void StartupIconsTest::noPluginProbedAtStartUp()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.grab();
-    QCOMPARE(loadedImagePlugins(), QStringList {"libqico.so"});
+    QCOMPARE(loadedImagePlugins(), QStringList());
     QVERIFY(!window.windowIcon().availableSizes().isEmpty());
+}
+
+void StartupIconsTest::prerenderedAsTheFilesRead_data()
+{
+    QTest::addColumn<QString>("file");
+    QStringList files;
+    for (const PrerenderedImage *entry = prerenderedImages; entry->name; ++entry) {
+        if (!files.contains(QLatin1String(entry->name)))
+            files << QLatin1String(entry->name);
+    }
+    // Every picture of the window, and the extension button's, which Qt ships as PNGs.
+    for (const QString &name : QDir(QStringLiteral(":/image")).entryList())
+        QVERIFY2(files.contains(QStringLiteral(":/image/") + name), qPrintable(name));
+    QVERIFY(files.contains(
+        QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-16.png")));
+    for (const QString &file : files)
+        QTest::newRow(qPrintable(file)) << file;
+}
+
+void StartupIconsTest::prerenderedAsTheFilesRead()
+{
+    QFETCH(QString, file);
+    QList<QImage> read;
+    QImageReader reader(file);
+    do {
+        const QImage image = reader.read();
+        if (image.isNull())
+            break;
+        read.append(image);
+    } while (reader.jumpToNextImage());
+    const QList<QImage> packed = Icons::images(file);
+    QCOMPARE(packed.size(), read.size());
+    for (int i = 0; i < packed.size(); ++i) {
+        QCOMPARE(packed.at(i).format(), read.at(i).format());
+        QCOMPARE(packed.at(i), read.at(i));
+    }
 }
 
 void StartupIconsTest::actionsKeepTheirPictures_data()

@@ -96,6 +96,8 @@ private slots:
     void sharedStrings();
     void refused_data();
     void refused();
+    void fixedBudget_data();
+    void fixedBudget();
     void damagedCompoundFile_data();
     void damagedCompoundFile();
     void compoundFileLayouts_data();
@@ -441,6 +443,37 @@ void TestXlsReader::refused()
     QList<QVariantList> rows = {{1.0}};
     QVERIFY(!XlsReader::readFirstSheetOf(file, &rows));
     QVERIFY(rows.isEmpty());
+}
+
+void TestXlsReader::fixedBudget_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<qint64>("fixedBudget");
+    QTest::addColumn<bool>("readable");
+
+    // 65,536 cells take about 4 MiB, far more than 64 bytes a byte of the file.
+    const QByteArray range
+        = CompoundFile::withWorkbook(oneSheet(number(0, 0, 1.0) + number(8191, 7, 2.0)));
+    const QByteArray oneCell = CompoundFile::withWorkbook(oneSheet(number(0, 0, 1.0)));
+    QTest::newRow("65,536 cells, 64 MiB") << range << XlsReader::FixedBudget << true;
+    QTest::newRow("65,536 cells, 1 MiB") << range << (qint64(1) << 20) << false;
+    QTest::newRow("one cell, 1 MiB") << oneCell << (qint64(1) << 20) << true;
+    QTest::newRow("one cell, nothing fixed") << oneCell << qint64(0) << true;
+}
+
+void TestXlsReader::fixedBudget()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(qint64, fixedBudget);
+    QFETCH(bool, readable);
+    QList<QVariantList> rows;
+    QCOMPARE(XlsReader::readFirstSheetOf(file, &rows, fixedBudget), readable);
+    if (!readable) {
+        QVERIFY(rows.isEmpty());
+        return;
+    }
+    QCOMPARE(rows.first().first().toDouble(), 1.0);
+    QCOMPARE(rows.last().last().toDouble(), rows.size() == 1 ? 1.0 : 2.0);
 }
 
 void TestXlsReader::damagedCompoundFile_data()

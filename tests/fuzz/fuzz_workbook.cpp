@@ -12,11 +12,14 @@
 // record's data) and put it back into a well-formed compound file, with DIFAT sectors once it
 // needs them (or now and then without need): faults that take size become reachable.
 //
-// Inputs stay under 256 KiB (corpus/workbook.options). What a file may cost the reader is set by
-// its claims (string counts, used ranges, repeated records) against its budget of 64 bytes a
-// byte of the file and 64 MiB besides, and below a megabyte the 64 MiB decide: a small file
-// reaches every refusal and the largest imports the budget allows. Files of up to 4 MiB ran
-// six times slower and reached less in the same time.
+// Inputs stay under 64 KiB (corpus/workbook.options), which still holds a file with a DIFAT
+// sector (57 KB at the least), and the reader's budget here is 64 bytes a byte of the file and
+// 1 MiB besides, not 64 MiB. With 64 MiB a file of a few kilobytes could claim a used range of a
+// million cells, each of which the reader then handed out as a QVariant: a few such inputs took
+// half a second each and most of the time, 8 ms an input on average at up to 256 KiB. What a
+// file may cost is still set by its claims against the budget, so a small file reaches every
+// refusal; the largest import it lets through is about 80,000 cells (tst_xlsreader and
+// tst_hostileworkbooks keep the 64 MiB).
 #include "export/biffrecord.h"
 #include "export/compoundfile.h"
 #include "export/xlsreader.h"
@@ -34,39 +37,87 @@ extern "C" size_t LLVMFuzzerMutate(uint8_t *data, size_t size, size_t maxSize);
 
 namespace {
 
-struct Record
+// The reader's fixed budget here: 1 MiB instead of 64 (see above).
+const qint64 FixedBudget = qint64(1) << 20;
+
+// The records of a Workbook stream as views of their bytes: into the stream, or into blocks made
+// for changed and inserted records. Records made one by one, each a block of its own, took most
+// of the mutator's time under AddressSanitizer, in streams of thousands of repeated records.
+class Records
 {
-    quint16 type;
-    QByteArray data;
+public:
+    // Bytes after the last whole record are kept as they are. The stream must outlive this.
+    explicit Records(const QByteArray &stream)
+    {
+        int at = 0;
+        while (stream.size() - at >= 4) {
+            const int length = qFromLittleEndian<quint16>(stream.constData() + at + 2);
+            if (stream.size() - at - 4 < length)
+                break;
+            m_records.push_back({stream.constData() + at, 4 + length});
+            at += 4 + length;
+        }
+        m_tail = {stream.constData() + at, stream.size() - at};
+    }
+
+    size_t size() const { return m_records.size(); }
+    bool empty() const { return m_records.empty(); }
+    // The record's data, after its type and length.
+    QByteArray data(size_t at) const
+    {
+        return QByteArray::fromRawData(m_records[at].bytes + 4, m_records[at].size - 4);
+    }
+
+    void repeat(size_t at, size_t times)
+    {
+        const View record = m_records[at];
+        m_records.insert(m_records.begin() + long(at), times, record);
+    }
+    // A whole record, type and length included.
+    void insert(size_t at, const QByteArray &record)
+    {
+        m_made.push_back(record);
+        m_records.insert(m_records.begin() + long(at), {m_made.back().constData(), record.size()});
+    }
+    void setData(size_t at, const QByteArray &data)
+    {
+        m_made.push_back(Handmade::record(type(at), data));
+        m_records[at] = {m_made.back().constData(), m_made.back().size()};
+    }
+    void erase(size_t at) { m_records.erase(m_records.begin() + long(at)); }
+
+    QByteArray joined() const
+    {
+        int size = m_tail.size;
+        for (const View &record : m_records)
+            size += record.size;
+        QByteArray stream(size, Qt::Uninitialized);
+        char *to = stream.data();
+        for (const View &record : m_records) {
+            std::memcpy(to, record.bytes, size_t(record.size));
+            to += record.size;
+        }
+        std::memcpy(to, m_tail.bytes, size_t(m_tail.size));
+        return stream;
+    }
+
+private:
+    struct View
+    {
+        const char *bytes;
+        int size;
+    };
+
+    quint16 type(size_t at) const { return qFromLittleEndian<quint16>(m_records[at].bytes); }
+
+    std::vector<View> m_records;
+    View m_tail;
+    // Never changed once made: the views point into them.
+    std::vector<QByteArray> m_made;
 };
 
-// The records of a stream; bytes after the last whole record are kept as they are.
-std::vector<Record> splitRecords(const QByteArray &stream, QByteArray *tail)
-{
-    std::vector<Record> records;
-    int at = 0;
-    while (stream.size() - at >= 4) {
-        const quint16 type = qFromLittleEndian<quint16>(stream.constData() + at);
-        const int length = qFromLittleEndian<quint16>(stream.constData() + at + 2);
-        if (stream.size() - at - 4 < length)
-            break;
-        records.push_back({type, stream.mid(at + 4, length)});
-        at += 4 + length;
-    }
-    *tail = stream.mid(at);
-    return records;
-}
-
-QByteArray joinRecords(const std::vector<Record> &records, const QByteArray &tail)
-{
-    QByteArray stream;
-    for (const Record &record : records)
-        stream += Handmade::record(record.type, record.data);
-    return stream + tail;
-}
-
 // A record that takes a reader's memory or time when it trusts it.
-Record extremeRecord(std::minstd_rand &random)
+QByteArray extremeRecord(std::minstd_rand &random)
 {
     using namespace Handmade;
     const auto pick = [&random](int n) { return int(random() % unsigned(n)); };
@@ -101,11 +152,10 @@ Record extremeRecord(std::minstd_rand &random)
     }
     // A string table of many strings is several records; the first is enough here, its
     // CONTINUE records come from repeating.
-    return {qFromLittleEndian<quint16>(bytes.constData()),
-        bytes.mid(4, qFromLittleEndian<quint16>(bytes.constData() + 2))};
+    return bytes.left(4 + qFromLittleEndian<quint16>(bytes.constData() + 2));
 }
 
-void mutateRecords(std::vector<Record> &records, std::minstd_rand &random, size_t maxSize)
+void mutateRecords(Records &records, std::minstd_rand &random, size_t maxSize)
 {
     const auto pick = [&random](size_t n) { return size_t(random() % n); };
     const size_t at = records.empty() ? 0 : pick(records.size());
@@ -114,43 +164,43 @@ void mutateRecords(std::vector<Record> &records, std::minstd_rand &random, size_
         // Repeat a record 1 to 4,096 times, as far as the size allows.
         if (records.empty())
             return;
-        const Record record = records[at];
-        const size_t room = maxSize / (4 + size_t(record.data.size())) / 2;
-        const size_t times = std::min<size_t>(size_t(1) << pick(13), room);
-        records.insert(records.begin() + long(at), times, record);
+        const size_t room = maxSize / (4 + size_t(records.data(at).size())) / 2;
+        records.repeat(at, std::min<size_t>(size_t(1) << pick(13), room));
         break;
     }
     case 1:
-        records.insert(records.begin() + long(at), extremeRecord(random));
+        records.insert(at, extremeRecord(random));
         break;
     case 2: {
         // A 16- or 32-bit field set to an extreme.
-        if (records.empty() || records[at].data.size() < 4)
+        if (records.empty() || records.data(at).size() < 4)
             return;
         static const quint32 extremes[]
             = {0, 1, 0x7fff, 0x8000, 0xffff, 0x10000, 0x7fffffff, 0x80000000, 0xffffffff};
-        QByteArray &data = records[at].data;
+        QByteArray data = records.data(at);
         const int offset = int(pick(size_t(data.size() - 3)));
         const quint32 value = extremes[pick(sizeof extremes / sizeof *extremes)];
         if (pick(2))
             qToLittleEndian(quint16(value), data.data() + offset);
         else
             qToLittleEndian(value, data.data() + offset);
+        records.setData(at, data);
         break;
     }
     case 3:
         if (!records.empty())
-            records.erase(records.begin() + long(at));
+            records.erase(at);
         break;
     default: {
         if (records.empty())
             return;
-        QByteArray &data = records[at].data;
+        QByteArray data = records.data(at);
         const int length = data.size();
         const int longest = std::max(length, WorkbookShapes::MaxRecordData);
         data.resize(longest);
         data.resize(int(LLVMFuzzerMutate(
             reinterpret_cast<uint8_t *>(data.data()), size_t(length), size_t(longest))));
+        records.setData(at, data);
         break;
     }
     }
@@ -166,13 +216,12 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t *data, size_t size, size_t max
     QByteArray stream;
     if (random() % 2 == 0 || !CompoundFile::readWorkbook(file, &stream))
         return LLVMFuzzerMutate(data, size, maxSize);
-    QByteArray tail;
-    std::vector<Record> records = splitRecords(stream, &tail);
+    Records records(stream);
     const int changes = 1 + int(random() % 4);
     for (int i = 0; i < changes; ++i)
         mutateRecords(records, random, maxSize);
     // Now and then through the DIFAT, which a file takes only past 7 MB otherwise.
-    const QByteArray joined = joinRecords(records, tail);
+    const QByteArray joined = records.joined();
     const QByteArray mutated = random() % 8 == 0 ? WorkbookShapes::withDifat(joined)
                                                  : CompoundFile::withWorkbook(joined);
     if (size_t(mutated.size()) > maxSize)
@@ -184,7 +233,7 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t *data, size_t size, size_t max
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray file(reinterpret_cast<const char *>(data), int(size));
-    QList<QVariantList> rows;
-    ImportedRows::convertRead(XlsReader::readFirstSheetOf(file, &rows), rows);
+    ImportedRows::CheckedRows rows;
+    ImportedRows::convertRead(XlsReader::readFirstSheetOf(file, &rows, FixedBudget), rows);
     return 0;
 }

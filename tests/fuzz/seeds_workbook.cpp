@@ -21,9 +21,9 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    const bool written = write(folder + "/seed-difat-256-rows.xls", WorkbookShapes::difatRows())
+    const bool written = write(folder + "/seed-difat-48-rows.xls", WorkbookShapes::difatRows())
         && write(folder + "/seed-strings-2e31-claimed.xls", WorkbookShapes::claimedStrings())
         && write(folder + "/seed-sparse-65536x256.xls", WorkbookShapes::sparseRange())
-        && write(folder + "/seed-mulrk-128-rows.xls", WorkbookShapes::mulRkRows());
+        && write(folder + "/seed-mulrk-32-rows.xls", WorkbookShapes::mulRkRows());
     return written ? 0 : 1;
 }

@@ -131,24 +131,24 @@ inline QByteArray withDifat(const QByteArray &stream)
     return file;
 }
 
-// 256 rows of seven numbers in a file with a DIFAT sector.
+// 48 rows of seven numbers in a file with a DIFAT sector.
 inline QByteArray difatRows()
 {
     using namespace Handmade;
-    QByteArray cells = dimensions(256, 7);
-    for (int row = 0; row < 256; ++row) {
+    QByteArray cells = dimensions(48, 7);
+    for (int row = 0; row < 48; ++row) {
         for (int column = 0; column < 7; ++column)
             cells += number(quint16(row), quint16(column), row + column / 10.0);
     }
     return withDifat(oneSheet(cells));
 }
 
-// A string table claiming 2^31 strings and holding 60,000 empty ones, and a cell using one.
+// A string table claiming 2^31 strings and holding 16,000 empty ones, and a cell using one.
 inline QByteArray claimedStrings()
 {
     using namespace Handmade;
     return CompoundFile::withWorkbook(oneSheet(
-        dimensions(1, 1) + labelSst(0, 0, 7), QByteArray(), stringTable(0x80000000u, 60000)));
+        dimensions(1, 1) + labelSst(0, 0, 7), QByteArray(), stringTable(0x80000000u, 16000)));
 }
 
 // A used range of the whole sheet with a number in its first and its last cell.
@@ -159,11 +159,11 @@ inline QByteArray sparseRange()
         + number(0, 0, 1.5) + number(SheetRows - 1, SheetColumns - 1, 2.5)));
 }
 
-// 128 rows of 256 MULRK cells each.
+// 32 rows of 256 MULRK cells each.
 inline QByteArray mulRkRows()
 {
-    QByteArray cells = dimensions(128, SheetColumns);
-    for (int row = 0; row < 128; ++row)
+    QByteArray cells = dimensions(32, SheetColumns);
+    for (int row = 0; row < 32; ++row)
         cells += mulRk(quint16(row), 0, SheetColumns);
     return CompoundFile::withWorkbook(Handmade::oneSheet(cells));
 }
