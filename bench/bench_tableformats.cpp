@@ -3,6 +3,7 @@
 #include "bench/benchsupport.h"
 #include "export/csvtablewriter.h"
 #include "export/readingtable.h"
+#include "export/rowsink.h"
 #include "export/tableimport.h"
 #include "export/xlsxtablewriter.h"
 
@@ -63,7 +64,23 @@ void writeTable(benchmark::State &state, const TableFile &file, int rows)
     Bench::reportPeakMemory(state);
 }
 
-// The import's reading of the file, up to the rows of cell values.
+// Counts the rows handed over, as wide as the first.
+class RowCount final : public RowSink
+{
+public:
+    void takeRow(const QVariantList &cells) override
+    {
+        if (rows == 0 || cells.size() == width)
+            ++rows;
+        width = cells.size();
+    }
+
+    int rows = 0;
+    int width = 0;
+};
+
+// The import's reading of the file, up to the rows of cell values handed over one at a time
+// (without the conversion into readings, which workbook_read includes).
 void readTable(benchmark::State &state, const TableFile &file, int rows)
 {
     QTemporaryDir dir;
@@ -73,8 +90,9 @@ void readTable(benchmark::State &state, const TableFile &file, int rows)
         return;
     }
     for (auto _ : state) {
-        const TableImport::Result read = TableImport::read(fileName, file.format);
-        if (!read.opened || read.rows.size() != rows + 1) {
+        RowCount count;
+        const TableImport::Result read = TableImport::read(fileName, file.format, &count);
+        if (!read.opened || count.rows != rows + 1) {
             state.SkipWithError("the file was not read back whole");
             break;
         }

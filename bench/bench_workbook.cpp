@@ -3,7 +3,9 @@
 // the import through the window's Import command.
 #include "app/widget.h"
 #include "bench/benchsupport.h"
-#include "export/importrows.h"
+#include "device/dmmdata.h"
+#include "export/rowreadings.h"
+#include "export/tableimport.h"
 #include "export/tablesheet.h"
 #include "export/workbook.h"
 #include "items/itemdata.h"
@@ -56,7 +58,8 @@ void workbookWrite(benchmark::State &state, int rows)
     Bench::reportPeakMemory(state);
 }
 
-// Opening the workbook and turning its rows into the readings of a new item.
+// Reading the workbook as the import does, its rows turned one at a time into the readings of a
+// new item.
 void workbookRead(benchmark::State &state, int rows)
 {
     Fixture fixture(rows);
@@ -65,11 +68,16 @@ void workbookRead(benchmark::State &state, int rows)
         return;
     }
     for (auto _ : state) {
-        Workbook book;
+        RowReadings readings;
         ItemData item(QStringLiteral("Import1"), ItemData::ImportData);
-        if (!book.open(fixture.fileName)
-            || !ImportRows::appendReadings(&item, book.usedRangeValues())
-            || item.readings().size() != rows) {
+        if (!TableImport::read(fixture.fileName, TableFormat::Format::Xls, &readings).opened
+            || !readings.problem().isEmpty()) {
+            state.SkipWithError("the workbook was not read back whole");
+            break;
+        }
+        for (DmmData *reading : readings.takeReadings())
+            item.appendReading(reading, false);
+        if (item.readings().size() != rows) {
             state.SkipWithError("the workbook was not read back whole");
             break;
         }

@@ -2,6 +2,7 @@
 
 #include "export/exceldate.h"
 #include "export/localdatetimes.h"
+#include "export/rowlist.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -95,58 +96,171 @@ QVariant number(const char *text, int size, bool decimalComma)
 }
 
 QVariant cellValue(
-    const QByteArray &field, bool quoted, bool decimalComma, LocalDateTimes *localTimes)
+    const char *field, int size, bool quoted, bool decimalComma, LocalDateTimes *localTimes)
 {
-    if (field.isEmpty())
+    if (size == 0)
         return QVariant();
     if (!quoted) {
-        QVariant value = number(field.constData(), field.size(), decimalComma);
+        QVariant value = number(field, size, decimalComma);
         if (value.isNull())
-            value = dateTime(field.constData(), field.size(), localTimes);
+            value = dateTime(field, size, localTimes);
         if (!value.isNull())
             return value;
     }
-    return QString::fromUtf8(field);
+    // As QString::fromUtf8 of a QByteArray: up to a NUL byte.
+    return QString::fromUtf8(field, int(qstrnlen(field, uint(size))));
 }
 
-// Like a worksheet's used range: from the first to the last row and column that hold a value,
-// every row as wide as the widest.
-void cropToUsedRange(QList<QVariantList> *rows)
+// Walks the records of the file from `at`: fields.field(text, size, quoted) for each field (a
+// quoted one without its quotes, doubled quotes made single), then fields.endRecord(), which
+// returns false to stop. Returns the line (from 1) of the first record that cannot be read, 0
+// when there is none; that record's fields are handed over up to where it fails.
+template<typename Fields>
+int walkRecords(const QByteArray &file, int at, char separator, Fields &fields)
 {
-    int top = -1, bottom = -1, left = std::numeric_limits<int>::max(), right = -1;
-    for (int row = 0; row < rows->size(); ++row) {
-        const QVariantList &cells = rows->at(row);
-        for (int column = 0; column < cells.size(); ++column) {
-            if (cells.at(column).isNull())
-                continue;
-            if (top < 0)
-                top = row;
-            bottom = row;
-            left = std::min(left, column);
-            right = std::max(right, column);
+    const char *data = file.constData();
+    const int size = file.size();
+    int line = 1;
+    QByteArray quotedField;
+    while (at < size) {
+        const int recordLine = line;
+        bool endOfRecord = false;
+        while (!endOfRecord) {
+            if (at < size && data[at] == '"') {
+                quotedField.resize(0);
+                ++at;
+                for (;;) {
+                    if (at >= size)
+                        return recordLine;
+                    const char c = data[at++];
+                    if (c == '"') {
+                        if (at < size && data[at] == '"') {
+                            quotedField.append('"');
+                            ++at;
+                            continue;
+                        }
+                        break;
+                    }
+                    if (c == '\n')
+                        ++line;
+                    quotedField.append(c);
+                }
+                fields.field(quotedField.constData(), quotedField.size(), true);
+            } else {
+                const int begin = at;
+                while (at < size && data[at] != separator && data[at] != '\n' && data[at] != '\r'
+                    && data[at] != '"')
+                    ++at;
+                // A quote inside an unquoted field has no meaning in the format.
+                if (at < size && data[at] == '"')
+                    return recordLine;
+                fields.field(data + begin, at - begin, false);
+            }
+
+            if (at >= size) {
+                endOfRecord = true;
+            } else if (data[at] == separator) {
+                ++at;
+            } else if (data[at] == '\r' || data[at] == '\n') {
+                if (data[at] == '\r' && at + 1 < size && data[at + 1] == '\n')
+                    ++at;
+                ++at;
+                ++line;
+                endOfRecord = true;
+            } else {
+                // Text after a closing quote.
+                return recordLine;
+            }
         }
+        if (!fields.endRecord())
+            return 0;
     }
-    if (top < 0) {
-        rows->clear();
-        return;
-    }
-    rows->erase(rows->begin() + bottom + 1, rows->end());
-    rows->erase(rows->begin(), rows->begin() + top);
-    const int width = right - left + 1;
-    for (QVariantList &cells : *rows) {
-        cells.erase(cells.begin(), cells.begin() + std::min(left, int(cells.size())));
-        while (cells.size() < width)
-            cells.append(QVariant());
-        cells.erase(cells.begin() + width, cells.end());
-    }
+    return 0;
 }
 
-CsvReader::Result failed(CsvReader::Result *result, int line)
+// Like a worksheet's used range: from the first to the last record and field that hold a value,
+// among the records that could be read.
+class UsedRange
 {
-    result->failedLine = line;
-    cropToUsedRange(&result->rows);
-    return *result;
-}
+public:
+    void field(const char *, int size, bool)
+    {
+        if (size > 0) {
+            m_recordLeft = std::min(m_recordLeft, m_column);
+            m_recordRight = std::max(m_recordRight, m_column);
+        }
+        ++m_column;
+    }
+
+    bool endRecord()
+    {
+        if (m_recordRight >= 0) {
+            if (top < 0)
+                top = m_record;
+            bottom = m_record;
+            left = std::min(left, m_recordLeft);
+            right = std::max(right, m_recordRight);
+        }
+        ++m_record;
+        m_column = 0;
+        m_recordLeft = std::numeric_limits<int>::max();
+        m_recordRight = -1;
+        return true;
+    }
+
+    int top = -1, bottom = -1, left = std::numeric_limits<int>::max(), right = -1;
+
+private:
+    int m_record = 0;
+    int m_column = 0;
+    int m_recordLeft = std::numeric_limits<int>::max();
+    int m_recordRight = -1;
+};
+
+// Hands over the records of the used range as rows of cell values, every row as wide, in one row
+// reused from record to record.
+class RangeRows
+{
+public:
+    RangeRows(const UsedRange &range, bool decimalComma, RowSink *sink)
+        : m_range(range)
+        , m_decimalComma(decimalComma)
+        , m_sink(sink)
+    {
+        for (int column = range.left; column <= range.right; ++column)
+            m_cells.append(QVariant());
+    }
+
+    void field(const char *text, int size, bool quoted)
+    {
+        if (m_record >= m_range.top && m_column >= m_range.left && m_column <= m_range.right) {
+            m_cells[m_column - m_range.left]
+                = cellValue(text, size, quoted, m_decimalComma, &m_localTimes);
+        }
+        ++m_column;
+    }
+
+    bool endRecord()
+    {
+        if (m_record >= m_range.top) {
+            // A short record's missing fields are empty.
+            for (int column = std::max(m_column, m_range.left); column <= m_range.right; ++column)
+                m_cells[column - m_range.left] = QVariant();
+            m_sink->takeRow(m_cells);
+        }
+        m_column = 0;
+        return ++m_record <= m_range.bottom;
+    }
+
+private:
+    const UsedRange &m_range;
+    const bool m_decimalComma;
+    RowSink *m_sink;
+    LocalDateTimes m_localTimes;
+    QVariantList m_cells;
+    int m_record = 0;
+    int m_column = 0;
+};
 
 char separatorOf(const QByteArray &file, int from)
 {
@@ -168,76 +282,24 @@ char separatorOf(const QByteArray &file, int from)
 }
 } // namespace
 
+int CsvReader::read(const QByteArray &file, RowSink *sink)
+{
+    const int start = file.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const char separator = separatorOf(file, start);
+    // Twice: first for the used range, which crops every row, then each row handed over.
+    UsedRange range;
+    const int failedLine = walkRecords(file, start, separator, range);
+    if (range.top >= 0) {
+        RangeRows rows(range, separator == ';', sink);
+        walkRecords(file, start, separator, rows);
+    }
+    return failedLine;
+}
+
 CsvReader::Result CsvReader::read(const QByteArray &file)
 {
     Result result;
-    const int start = file.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    const char separator = separatorOf(file, start);
-    const bool decimalComma = separator == ';';
-    const char *data = file.constData();
-    const int size = file.size();
-
-    LocalDateTimes localTimes;
-    int line = 1;
-    int at = start;
-    QByteArray field;
-    while (at < size) {
-        const int recordLine = line;
-        QVariantList row;
-        bool endOfRecord = false;
-        while (!endOfRecord) {
-            field.resize(0);
-            bool quoted = false;
-            if (at < size && data[at] == '"') {
-                quoted = true;
-                ++at;
-                for (;;) {
-                    if (at >= size) {
-                        return failed(&result, recordLine);
-                    }
-                    const char c = data[at++];
-                    if (c == '"') {
-                        if (at < size && data[at] == '"') {
-                            field.append('"');
-                            ++at;
-                            continue;
-                        }
-                        break;
-                    }
-                    if (c == '\n')
-                        ++line;
-                    field.append(c);
-                }
-            } else {
-                const int begin = at;
-                while (at < size && data[at] != separator && data[at] != '\n' && data[at] != '\r'
-                    && data[at] != '"')
-                    ++at;
-                // A quote inside an unquoted field has no meaning in the format.
-                if (at < size && data[at] == '"') {
-                    return failed(&result, recordLine);
-                }
-                field.append(data + begin, at - begin);
-            }
-            row.append(cellValue(field, quoted, decimalComma, &localTimes));
-
-            if (at >= size) {
-                endOfRecord = true;
-            } else if (data[at] == separator) {
-                ++at;
-            } else if (data[at] == '\r' || data[at] == '\n') {
-                if (data[at] == '\r' && at + 1 < size && data[at + 1] == '\n')
-                    ++at;
-                ++at;
-                ++line;
-                endOfRecord = true;
-            } else {
-                // Text after a closing quote.
-                return failed(&result, recordLine);
-            }
-        }
-        result.rows.append(row);
-    }
-    cropToUsedRange(&result.rows);
+    RowList rows(&result.rows);
+    result.failedLine = read(file, &rows);
     return result;
 }

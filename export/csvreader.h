@@ -5,6 +5,8 @@
 #include <QList>
 #include <QVariantList>
 
+class RowSink;
+
 // Reads CSV files into rows of cell values, the way a spreadsheet program opens them.
 //
 // Ours: the format is small (RFC 4180), and the import needs what no CSV parser among the
@@ -28,6 +30,9 @@ struct Result
 // when the first record holds more of those; with semicolons a decimal comma is what makes a
 // number.
 Result read(const QByteArray &file);
+
+// The same rows handed over one at a time; returns the failed line.
+int read(const QByteArray &file, RowSink *sink);
 
 } // namespace CsvReader
 

@@ -1,6 +1,7 @@
 #include "export/importrows.h"
 
 #include "device/dmmdata.h"
+#include "export/rowreadings.h"
 #include "items/itemdata.h"
 #include "items/tvitemmodel.h"
 
@@ -112,26 +113,12 @@ bool ImportRows::isBlank(const QVariantList &row)
 
 QList<DmmData *> ImportRows::toReadings(const QList<QVariantList> &rows, QString *problem)
 {
+    RowReadings readings;
+    for (const QVariantList &row : rows)
+        readings.takeRow(row);
     if (problem)
-        problem->clear();
-    // Blank rows at the end of the used range hold nothing and end the import quietly.
-    int end = rows.size();
-    while (end > 1 && isBlank(rows.at(end - 1)))
-        --end;
-    QList<DmmData *> readings;
-    readings.reserve(qMax(0, end - 1));
-    for (int row = 1; row < end; ++row) {
-        QString why;
-        DmmData *reading = toReading(rows.at(row), &why);
-        if (!reading) {
-            if (problem)
-                *problem
-                    = QCoreApplication::translate("ImportRows", "Row %1: %2").arg(row + 1).arg(why);
-            break;
-        }
-        readings.append(reading);
-    }
-    return readings;
+        *problem = readings.problem();
+    return readings.takeReadings();
 }
 
 bool ImportRows::appendReadings(ItemData *item, const QList<QVariantList> &rows, QString *problem)

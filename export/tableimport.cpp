@@ -1,7 +1,8 @@
 #include "export/tableimport.h"
 
 #include "export/csvreader.h"
-#include "export/workbook.h"
+#include "export/rowlist.h"
+#include "export/xlsreader.h"
 #include "export/xlsxreader.h"
 
 #include <QFile>
@@ -23,32 +24,41 @@ TableFormat::Format TableImport::formatOf(const QString &fileName)
     return TableFormat::ofFile(start, fileName);
 }
 
-TableImport::Result TableImport::read(const QString &fileName, TableFormat::Format format)
+TableImport::Result TableImport::read(
+    const QString &fileName, TableFormat::Format format, RowSink *sink)
 {
     Result result;
     if (!isRegularFile(fileName))
         return result;
     switch (format) {
-    case TableFormat::Format::Xls: {
-        Workbook book;
-        result.opened = book.open(fileName);
-        if (result.opened)
-            result.rows = book.usedRangeValues();
+    case TableFormat::Format::Xls:
+        result.opened = XlsReader::readFirstSheet(fileName, sink);
         break;
-    }
     case TableFormat::Format::Xlsx:
-        result.opened = XlsxReader::readFirstSheet(fileName, &result.rows);
+        result.opened = XlsxReader::readFirstSheet(fileName, sink);
         break;
     case TableFormat::Format::Csv: {
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly))
             break;
-        CsvReader::Result csv = CsvReader::read(file.readAll());
+        const QByteArray bytes = file.readAll();
         result.opened = file.error() == QFileDevice::NoError;
-        result.rows = std::move(csv.rows);
-        result.failedLine = csv.failedLine;
+        if (result.opened)
+            result.failedLine = CsvReader::read(bytes, sink);
         break;
     }
     }
+    return result;
+}
+
+TableImport::Result TableImport::read(const QString &fileName, TableFormat::Format format)
+{
+    Result result;
+    RowList rows(&result.rows);
+    const Result read = TableImport::read(fileName, format, &rows);
+    if (!read.opened)
+        result.rows.clear();
+    result.opened = read.opened;
+    result.failedLine = read.failedLine;
     return result;
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariantList>
 
+class RowSink;
+
 // Reading the rows of an imported file, whatever its format, for the import's row conversion.
 namespace TableImport {
 
@@ -26,6 +28,10 @@ TableFormat::Format formatOf(const QString &fileName);
 
 // Not opened for what is no regular file (a FIFO, a device, a folder).
 Result read(const QString &fileName, TableFormat::Format format);
+
+// The same, the rows handed over one at a time instead of kept in `rows`. When the file is not
+// opened, rows handed over before (memory ran out while handing them over) are to be dropped.
+Result read(const QString &fileName, TableFormat::Format format, RowSink *sink);
 
 } // namespace TableImport
 

@@ -7,6 +7,7 @@
 #include "export/filechoice.h"
 #include "export/importrows.h"
 #include "export/readingtable.h"
+#include "export/rowreadings.h"
 #include "export/tableimport.h"
 #include "export/tablesheet.h"
 #include "export/workbook.h"
@@ -90,15 +91,18 @@ void Widget::importWorkbook(const QString &fileName)
     }
 
     ui->tvItems->setEnabled(false);
-    const TableImport::Result file = TableImport::read(fileName, format);
+    // Converted row by row before the item is made, so that a sheet without a reading leaves no
+    // empty item.
+    RowReadings rows;
+    const TableImport::Result file = TableImport::read(fileName, format, &rows);
     if (!file.opened) {
+        rows.discard();
         ui->tvItems->setEnabled(true);
         QMessageBox::information(this, QString(), tr("The datas is imported failed."));
         return;
     }
-    // Converted before the item is made, so that a sheet without a reading leaves no empty item.
-    QString problem;
-    const QList<DmmData *> readings = ImportRows::toReadings(file.rows, &problem);
+    QString problem = rows.problem();
+    const QList<DmmData *> readings = rows.takeReadings();
     ui->tvItems->setEnabled(true);
     if (problem.isEmpty() && file.failedLine > 0)
         problem = tr("Line %1 of the file cannot be read.").arg(file.failedLine);

@@ -5,6 +5,7 @@
 #include "export/compoundfile.h"
 #include "export/exceldate.h"
 #include "export/localdatetimes.h"
+#include "export/rowlist.h"
 
 #include <QFile>
 #include <QHash>
@@ -482,7 +483,8 @@ public:
         }
     }
 
-    bool layOut(QList<QVariantList> *rows, Budget *budget) const
+    // Row by row into one row reused, which the budget pays for as if every row were kept.
+    bool layOut(RowSink *sink, Budget *budget) const
     {
         const QVector<Cell> &cells = m_sheet.cells();
         qint64 dates = 0;
@@ -492,14 +494,15 @@ public:
         const int width = m_sheet.width();
         if (!budget->spend(height * RowCost + cells.size() * RowCellCost + dates * DateCellCost))
             return false;
-        rows->reserve(height);
+        QVariantList values;
+        values.reserve(width);
+        for (int column = 0; column < width; ++column)
+            values.append(QVariant());
         const Cell *cell = cells.constData();
         for (int row = 0; row < height; ++row) {
-            QVariantList values;
-            values.reserve(width);
             for (int column = 0; column < width; ++column, ++cell)
-                values.append(cell->kind == Cell::Empty ? QVariant() : value(*cell));
-            rows->append(values);
+                values[column] = cell->kind == Cell::Empty ? QVariant() : value(*cell);
+            sink->takeRow(values);
         }
         return true;
     }
@@ -541,9 +544,8 @@ private:
 };
 } // namespace
 
-bool XlsReader::readFirstSheet(const QString &fileName, QList<QVariantList> *rows)
+bool XlsReader::readFirstSheet(const QString &fileName, RowSink *sink)
 {
-    rows->clear();
     QFile file(fileName);
     // A file that is no compound file is refused before the rest of it is read.
     if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileSize
@@ -551,16 +553,14 @@ bool XlsReader::readFirstSheet(const QString &fileName, QList<QVariantList> *row
             != QByteArray::fromRawData(CompoundFile::Signature, CompoundFile::SignatureSize))
         return false;
     try {
-        return readFirstSheetOf(file.readAll(), rows);
+        return readFirstSheetOf(file.readAll(), sink);
     } catch (const std::bad_alloc &) {
         return false; // no room left for the file itself
     }
 }
 
-bool XlsReader::readFirstSheetOf(
-    const QByteArray &file, QList<QVariantList> *rows, qint64 fixedBudget)
+bool XlsReader::readFirstSheetOf(const QByteArray &file, RowSink *sink, qint64 fixedBudget)
 {
-    rows->clear();
     try {
         Budget budget(file.size(), fixedBudget);
         QByteArray stream;
@@ -570,11 +570,35 @@ bool XlsReader::readFirstSheetOf(
             && readGlobals(stream, &globals, &budget)) {
             SheetReader sheet(globals, &budget);
             if (sheet.read(stream, globals.sheetOffset)
-                && UsedRange(globals, sheet).layOut(rows, &budget))
+                && UsedRange(globals, sheet).layOut(sink, &budget))
                 return true;
         }
     } catch (const std::bad_alloc &) {
         // Whatever the budget allows, the machine may have less: the file is refused then, too.
+    }
+    return false;
+}
+
+bool XlsReader::readFirstSheet(const QString &fileName, QList<QVariantList> *rows)
+{
+    rows->clear();
+    RowList list(rows);
+    if (readFirstSheet(fileName, &list))
+        return true;
+    rows->clear();
+    return false;
+}
+
+bool XlsReader::readFirstSheetOf(
+    const QByteArray &file, QList<QVariantList> *rows, qint64 fixedBudget)
+{
+    rows->clear();
+    try {
+        RowList list(rows);
+        if (readFirstSheetOf(file, &list, fixedBudget))
+            return true;
+    } catch (const std::bad_alloc &) {
+        // The rows kept take more than the machine has left.
     }
     rows->clear();
     return false;

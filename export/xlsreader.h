@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariantList>
 
+class RowSink;
+
 // Reads the first worksheet of Excel 97-2003 (.xls, BIFF8) workbooks.
 //
 // We read them ourselves, with the writer's compound-file and record code, rather than through
@@ -33,6 +35,12 @@ constexpr qint64 FixedBudget = qint64(64) << 20;
 // lowers it, so that a small file that the budget lets through costs it little.
 bool readFirstSheetOf(
     const QByteArray &file, QList<QVariantList> *rows, qint64 fixedBudget = FixedBudget);
+
+// The same rows handed over one at a time, each only once the whole sheet has been read and
+// paid for; when it returns false, rows handed over before (memory ran out while handing them
+// over) are to be dropped.
+bool readFirstSheet(const QString &fileName, RowSink *sink);
+bool readFirstSheetOf(const QByteArray &file, RowSink *sink, qint64 fixedBudget = FixedBudget);
 
 } // namespace XlsReader
 

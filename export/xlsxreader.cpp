@@ -2,6 +2,7 @@
 
 #include "export/exceldate.h"
 #include "export/localdatetimes.h"
+#include "export/rowlist.h"
 #include "export/xlsxsheetscanner.h"
 
 #include <QBuffer>
@@ -304,7 +305,7 @@ public:
         , m_parser(parser)
     { }
 
-    bool read(QList<QVariantList> *rows)
+    bool read(RowSink *sink)
     {
         if (!m_package.isOpen())
             return false;
@@ -323,7 +324,7 @@ public:
             if (typeIs(relationship, "styles") && !readStyles(relationship.target))
                 return false;
         }
-        return readSheet(sheet) && usedRange(rows);
+        return readSheet(sheet) && usedRange(sink);
     }
 
 private:
@@ -629,9 +630,9 @@ private:
         return true;
     }
 
-    bool usedRange(QList<QVariantList> *rows) const
+    // Row by row into one row reused; a cell given twice keeps its last value.
+    bool usedRange(RowSink *sink)
     {
-        rows->clear();
         if (m_cells.empty())
             return true;
         int top = MaxSheetRows, left = MaxSheetColumns, bottom = 0, right = 0;
@@ -645,15 +646,23 @@ private:
         const qint64 width = right - left + 1;
         if (height * width > 1000000 && qint64(m_cells.size()) < height * width / 64)
             return false;
-        QVariantList blank;
-        blank.reserve(int(width));
+        const auto before = [](const Cell &a, const Cell &b) {
+            return a.row < b.row || (a.row == b.row && a.column < b.column);
+        };
+        if (!std::is_sorted(m_cells.begin(), m_cells.end(), before))
+            std::stable_sort(m_cells.begin(), m_cells.end(), before);
+        QVariantList values;
+        values.reserve(int(width));
         for (int column = 0; column < width; ++column)
-            blank.append(QVariant());
-        rows->reserve(int(height));
-        for (int row = 0; row < height; ++row)
-            rows->append(blank);
-        for (const Cell &cell : m_cells)
-            (*rows)[cell.row - top][cell.column - left] = cell.value;
+            values.append(QVariant());
+        auto cell = m_cells.cbegin();
+        for (int row = top; row <= bottom; ++row) {
+            for (int column = 0; column < width; ++column)
+                values[column] = QVariant();
+            for (; cell != m_cells.cend() && cell->row == row; ++cell)
+                values[cell->column - left] = cell->value;
+            sink->takeRow(values);
+        }
         return true;
     }
 
@@ -672,13 +681,22 @@ private:
 };
 } // namespace
 
-bool XlsxReader::readFirstSheet(const QString &fileName, QList<QVariantList> *rows)
+bool XlsxReader::readFirstSheet(const QString &fileName, RowSink *sink)
 {
-    rows->clear();
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    return BookReader(&file, SheetParser::Scanner).read(rows);
+    return BookReader(&file, SheetParser::Scanner).read(sink);
+}
+
+bool XlsxReader::readFirstSheet(const QString &fileName, QList<QVariantList> *rows)
+{
+    rows->clear();
+    RowList list(rows);
+    if (readFirstSheet(fileName, &list))
+        return true;
+    rows->clear();
+    return false;
 }
 
 bool XlsxReader::readFirstSheetOf(const QByteArray &file, QList<QVariantList> *rows)
@@ -690,9 +708,18 @@ bool XlsxReader::readFirstSheetOf(
     const QByteArray &file, QList<QVariantList> *rows, SheetParser parser)
 {
     rows->clear();
+    RowList list(rows);
+    if (readFirstSheetOf(file, &list, parser))
+        return true;
+    rows->clear();
+    return false;
+}
+
+bool XlsxReader::readFirstSheetOf(const QByteArray &file, RowSink *sink, SheetParser parser)
+{
     QByteArray bytes(file);
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::ReadOnly))
         return false;
-    return BookReader(&buffer, parser).read(rows);
+    return BookReader(&buffer, parser).read(sink);
 }

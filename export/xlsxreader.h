@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariantList>
 
+class RowSink;
+
 // Reads the first worksheet of Excel workbooks (.xlsx, Office Open XML).
 //
 // Ours, on QuaZip and QXmlStreamReader: among the Debian packages for Qt none reads .xlsx, and
@@ -30,10 +32,15 @@ bool readFirstSheet(const QString &fileName, QList<QVariantList> *rows);
 // The same for the contents of a file.
 bool readFirstSheetOf(const QByteArray &file, QList<QVariantList> *rows);
 
+// The same rows handed over one at a time, each only once the whole sheet has been read.
+bool readFirstSheet(const QString &fileName, RowSink *sink);
+
 // Which parser reads the worksheet: our scanner, with QXmlStreamReader wherever the scanner meets
 // what it does not take; or QXmlStreamReader alone, which the tests compare the scanner with.
 enum class SheetParser { Scanner, QXmlStreamReaderOnly };
 bool readFirstSheetOf(const QByteArray &file, QList<QVariantList> *rows, SheetParser parser);
+bool readFirstSheetOf(
+    const QByteArray &file, RowSink *sink, SheetParser parser = SheetParser::Scanner);
 
 } // namespace XlsxReader
 

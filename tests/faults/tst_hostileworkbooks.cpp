@@ -6,7 +6,7 @@
 // address-space limit can tell from the heap, the children run without the limit and the cases
 // check the outcome alone.
 #include "device/dmmdata.h"
-#include "export/importrows.h"
+#include "export/rowreadings.h"
 #include "export/tableimport.h"
 #include "export/workbook.h"
 #include "tests/fuzz/workbookshapes.h"
@@ -65,12 +65,14 @@ bool importInChild(const QString &fileName, qint64 allowance, Outcome *outcome)
             signal(fault, SIG_DFL);
         if (!limitAddressSpace(allowance))
             _exit(2);
+        // As the Import command reads it: each row turned into a reading as it comes.
+        RowReadings rows;
         const TableImport::Result file
-            = TableImport::read(fileName, TableImport::formatOf(fileName));
+            = TableImport::read(fileName, TableImport::formatOf(fileName), &rows);
         Outcome result;
         result.readings = Refused;
         if (file.opened) {
-            const QList<DmmData *> readings = ImportRows::toReadings(file.rows);
+            const QList<DmmData *> readings = rows.takeReadings();
             result.readings = readings.size();
             qDeleteAll(readings);
         }

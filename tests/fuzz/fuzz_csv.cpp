@@ -12,10 +12,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray file(reinterpret_cast<const char *>(data), int(size));
-    const CsvReader::Result read = CsvReader::read(file);
+    ImportedRows::CheckedRows rows;
+    const int failedLine = CsvReader::read(file, &rows);
     // A failed line lies within the file.
-    if (read.failedLine < 0 || read.failedLine > file.count('\n') + file.count('\r') + 1)
+    if (failedLine < 0 || failedLine > file.count('\n') + file.count('\r') + 1)
         std::abort();
-    ImportedRows::convert(read.rows);
+    ImportedRows::convert(rows);
     return 0;
 }

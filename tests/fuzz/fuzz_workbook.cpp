@@ -233,7 +233,7 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t *data, size_t size, size_t max
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray file(reinterpret_cast<const char *>(data), int(size));
-    QList<QVariantList> rows;
+    ImportedRows::CheckedRows rows;
     ImportedRows::convertRead(XlsReader::readFirstSheetOf(file, &rows, FixedBudget), rows);
     return 0;
 }

@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray file(reinterpret_cast<const char *>(data), int(size));
-    QList<QVariantList> rows;
+    ImportedRows::CheckedRows rows;
     ImportedRows::convertRead(XlsxReader::readFirstSheetOf(file, &rows), rows);
     return 0;
 }

@@ -1,0 +1,22 @@
+#ifndef ROWLIST_H
+#define ROWLIST_H
+
+#include "export/rowsink.h"
+
+#include <QList>
+
+// Keeps every row handed over, for those that look at the whole table.
+class RowList final : public RowSink
+{
+public:
+    explicit RowList(QList<QVariantList> *rows)
+        : m_rows(rows)
+    { }
+
+    void takeRow(const QVariantList &cells) override { m_rows->append(cells); }
+
+private:
+    QList<QVariantList> *m_rows;
+};
+
+#endif // ROWLIST_H
