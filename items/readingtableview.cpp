@@ -1,6 +1,7 @@
 #include "items/readingtableview.h"
 
 #include <QEvent>
+#include <QHeaderView>
 #include <QScrollBar>
 
 ReadingTableView::ReadingTableView(QWidget *parent)
@@ -45,19 +46,60 @@ void ReadingTableView::doItemsLayout()
     m_appendedFrom = -1;
     m_wholeLayout = false;
     if (whole) {
+        m_layoutWaiting = false;
         QTableView::doItemsLayout();
         return;
     }
+    const int top = appendedRowsTop(first);
+    if (top >= viewport()->height()) {
+        layOutLater();
+        return;
+    }
+    m_layoutWaiting = true;
+    if (layOutWaiting())
+        return;
+    viewport()->update(0, top, viewport()->width(), viewport()->height() - top);
+}
+
+// Where row `first` starts in the viewport, the rows from it on being the last ones. Worked out
+// from the header's length and the sizes of those rows: asking the header for a position after
+// an insertion makes it add up the sizes of all rows, a million in a large item.
+int ReadingTableView::appendedRowsTop(int first) const
+{
+    const QHeaderView *rows = verticalHeader();
+    if (rows->sectionsMoved())
+        return rowViewportPosition(first);
+    int appended = 0;
+    for (int row = first; row < rows->count(); ++row)
+        appended += rows->sectionSize(row);
+    return rows->length() - appended - rows->offset();
+}
+
+void ReadingTableView::layOutLater()
+{
+    m_layoutWaiting = true;
+    // Its range is what changes: asking for its paint asks the window for one.
+    verticalScrollBar()->update();
+    if (m_watchedWindow == window())
+        return;
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+    m_watchedWindow = window();
+    m_watchedWindow->installEventFilter(this);
+}
+
+bool ReadingTableView::layOutWaiting()
+{
+    if (!m_layoutWaiting)
+        return false;
+    m_layoutWaiting = false;
     const QRect before = viewport()->geometry();
     const int column = horizontalScrollBar()->value();
     updateGeometries();
-    if (viewport()->geometry() != before || horizontalScrollBar()->value() != column) {
-        viewport()->update();
-        return;
-    }
-    const int top = rowViewportPosition(first);
-    if (top < viewport()->height())
-        viewport()->update(0, top, viewport()->width(), viewport()->height() - top);
+    if (viewport()->geometry() == before && horizontalScrollBar()->value() == column)
+        return false;
+    viewport()->update();
+    return true;
 }
 
 void ReadingTableView::followNewest()
@@ -67,6 +109,7 @@ void ReadingTableView::followNewest()
         return;
     }
     m_followWhenShown = false;
+    layOutWaiting();
     scrollToBottom();
 }
 
@@ -85,6 +128,14 @@ bool ReadingTableView::event(QEvent *event)
         break;
     }
     return QTableView::event(event);
+}
+
+// The window's paints all start with its update request: what waits is laid out before them.
+bool ReadingTableView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedWindow && event->type() == QEvent::UpdateRequest)
+        layOutWaiting();
+    return QTableView::eventFilter(watched, event);
 }
 
 void ReadingTableView::showEvent(QShowEvent *event)

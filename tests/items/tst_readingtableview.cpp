@@ -1,5 +1,6 @@
-// The reading table's view shows on screen what a full repaint shows, however rows arrive: what
-// it leaves unpainted after an append must be what was already there.
+// The reading table's view shows on screen what a plain QTableView laid out and painted whole
+// shows, however rows arrive: what it leaves unpainted after an append must be what was already
+// there, and what it lays out later must be laid out before the window paints.
 #include "items/readingtableview.h"
 #include "items/rowheaderview.h"
 
@@ -25,10 +26,29 @@ QImage onScreen(QWidget *view)
         .convertToFormat(QImage::Format_RGB32);
 }
 
-// The view painted afresh, every cell.
+// A widget painted afresh, every cell.
 QImage repainted(QWidget *view)
 {
     return view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A window holding one table view over the model, at the size of the tests' windows.
+QWidget *newWindow(QTableView *view, QAbstractItemModel *model)
+{
+    auto *window = new QWidget;
+    auto *layout = new QVBoxLayout(window);
+    view->setParent(window);
+    layout->addWidget(view);
+    view->setVerticalHeader(new RowHeaderView(view));
+    view->setModel(model);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Only one of the two windows can be active: neither view takes the focus, whose frame
+    // around the current cell would tell them apart.
+    view->setFocusPolicy(Qt::NoFocus);
+    window->resize(360, 300);
+    window->show();
+    return window;
 }
 
 QList<QStandardItem *> newRow(QRandomGenerator &random, int number)
@@ -55,31 +75,42 @@ private slots:
     void followsNewestRowWhenShown();
 
 private:
+    // What the plain view shows at the scroll position and font of ours.
+    QImage plainView();
+
+    QStandardItemModel *model = nullptr;
     QWidget *window = nullptr;
     ReadingTableView *view = nullptr;
-    QStandardItemModel *model = nullptr;
+    QWidget *plainWindow = nullptr;
+    QTableView *plain = nullptr;
 };
 
 void TestReadingTableView::init()
 {
-    window = new QWidget;
-    auto *layout = new QVBoxLayout(window);
-    view = new ReadingTableView(window);
-    layout->addWidget(view);
-    model = new QStandardItemModel(0, 3, window);
-    view->setVerticalHeader(new RowHeaderView(view));
-    view->setModel(model);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    window->resize(360, 300);
-    window->show();
+    model = new QStandardItemModel(0, 3);
+    view = new ReadingTableView;
+    window = newWindow(view, model);
+    plain = new QTableView;
+    plainWindow = newWindow(plain, model);
+    plain->setSelectionModel(view->selectionModel());
     QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowExposed(plainWindow));
 }
 
 void TestReadingTableView::cleanup()
 {
     delete window;
-    window = nullptr;
+    delete plainWindow;
+    delete model;
+}
+
+QImage TestReadingTableView::plainView()
+{
+    plain->setFont(view->font());
+    for (int column = 0; column < model->columnCount(); ++column)
+        plain->setColumnWidth(column, view->columnWidth(column));
+    plain->verticalScrollBar()->setValue(view->verticalScrollBar()->value());
+    return repainted(plain);
 }
 
 void TestReadingTableView::screenMatchesFullRepaint_data()
@@ -95,8 +126,8 @@ void TestReadingTableView::screenMatchesFullRepaint_data()
 }
 
 // Random runs of appends, each frame following the newest row or not, with selections, edits,
-// removals, column widths and scrolling between them: after each step the screen holds what a
-// full repaint paints.
+// removals, column widths and scrolling between them: after each step the screen holds what the
+// plain view paints.
 void TestReadingTableView::screenMatchesFullRepaint()
 {
     QFETCH(quint32, seed);
@@ -105,7 +136,7 @@ void TestReadingTableView::screenMatchesFullRepaint()
     for (int i = 0; i < startRows; ++i)
         model->appendRow(newRow(random, i + 1));
     view->followNewest();
-    QTRY_COMPARE(onScreen(view), repainted(view));
+    QTRY_COMPARE(onScreen(view), plainView());
 
     for (int step = 0; step < 60; ++step) {
         const int kind = random.bounded(100);
@@ -131,7 +162,7 @@ void TestReadingTableView::screenMatchesFullRepaint()
             model->appendRow(newRow(random, model->rowCount() + 1));
             view->setFont(QFont(view->font().family(), random.bounded(8, 14)));
         }
-        QTRY_COMPARE(onScreen(view), repainted(view));
+        QTRY_COMPARE(onScreen(view), plainView());
     }
 }
 
@@ -148,7 +179,7 @@ void TestReadingTableView::followsNewestRowWhenShown()
     QScrollBar *bar = view->verticalScrollBar();
     QVERIFY(bar->maximum() > 0);
     QCOMPARE(bar->value(), bar->maximum());
-    QTRY_COMPARE(onScreen(view), repainted(view));
+    QTRY_COMPARE(onScreen(view), plainView());
 }
 
 QTEST_MAIN(TestReadingTableView)
