@@ -1,5 +1,6 @@
 #include "app/settingsfile.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -99,7 +100,10 @@ void load(const QString &path, const Handlers &handlers)
         return;
     // Each value once, the last one found, decoded only then: a file of a thousand States would
     // otherwise lay the window out a thousand times (seconds, at every start).
-    QXmlStreamReader reader(bytes);
+    // Through a device the reader decodes the text a piece at a time, not 2 MB of it at once.
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QXmlStreamReader reader(&buffer);
     std::optional<QString> found[int(Kind::Other)];
     scan(reader,
         [&found](Kind kind, const QStringRef &text) { found[int(kind)] = text.toString(); });

@@ -67,6 +67,8 @@ Widget::Widget(QWidget *parent)
     initConnec();
     initJob();
     initInspection();
+    // Once every tab is in: setting a style sheet restyles all that the tab widget holds.
+    ui->tabWidget->setStyleSheet(QStringLiteral("QTabBar::tab{min-width:100px}"));
     new FramePacer(this, FrameMs);
 }
 
@@ -179,7 +181,6 @@ void Widget::initWidget()
     measureIcon = Icons::fromFile(QStringLiteral(":/image/measure.png"));
     buildItemTree();
 
-    ui->tabWidget->setStyleSheet(QStringLiteral("QTabBar::tab{min-width:100px}"));
     ui->tabWidget->setTabText(0, tr("Table"));
     ui->tabWidget->setTabText(1, tr("Histogram"));
     ui->tabWidget->setTabText(2, tr("Chart"));
