@@ -6,6 +6,7 @@
 #include "app/framethrottle.h"
 #include "app/icons.h"
 #include "app/optiondialog.h"
+#include "app/steadygridlayout.h"
 #include "charts/dmmchart.h"
 #include "charts/histogram.h"
 #include "device/gaugeinterfaces.h"
@@ -199,6 +200,8 @@ void Widget::initWidget()
     histogram->setXAxisTitle(tr("Rate"));
 
     ui->listWidget->hide();
+    // The panel's texts change with every frame of live readings; their sizes seldom do.
+    SteadyGridLayout::replace(ui->gridLayout_6);
     DisplayPanel::reserveRoom(ui->lcd, ui->widget_2);
 
     QWidget *spacer = new QWidget(ui->mainToolBar);
