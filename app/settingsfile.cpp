@@ -98,11 +98,11 @@ bool lastOfPlain(const QByteArray &bytes, std::optional<QLatin1String> (&last)[i
     if (bytes.startsWith(declaration))
         p += sizeof declaration - 1;
     // Without branches or an early way out, the compiler checks many bytes at once.
-    unsigned outside = 0;
+    unsigned char outside = 0;
     for (const char *c = p; c != end; ++c) {
-        const unsigned u = static_cast<unsigned char>(*c);
-        outside |= (unsigned(u - ' ' > '~' - ' ') & unsigned(u != '\t') & unsigned(u != '\n'))
-            | unsigned(u == '&') | unsigned(u == ']');
+        const auto u = static_cast<unsigned char>(*c);
+        const bool control = static_cast<unsigned char>(u - ' ') > '~' - ' ';
+        outside |= (control & (u != '\t') & (u != '\n')) | (u == '&') | (u == ']');
     }
     if (outside)
         return false;

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     buffer.open(QIODevice::ReadOnly);
     int values = 0;
     // The last of each kind, as the start-up's readLast() must find them too.
-    QStringList last(3);
+    QString last[3];
     SettingsFile::read(&buffer,
         {[&values, &last](const QByteArray &geometry) {
              ++values;
@@ -60,8 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             },
             [&lastRead](
                 const QString &name) { lastRead << QStringLiteral("SceneFileName:") + name; }});
-    last.removeAll(QString());
-    if (lastRead != last)
+    QStringList lastOfEach;
+    for (const QString &value : last) {
+        if (!value.isEmpty())
+            lastOfEach << value;
+    }
+    if (lastRead != lastOfEach)
         std::abort();
     return 0;
 }
