@@ -35,11 +35,14 @@ struct Handlers
 // start tag, other elements skipped; stops at the first syntax error, keeping what it handed on.
 void read(QIODevice *device, const Handlers &handlers);
 
+// Hands on the last value of each kind that read() finds in `bytes`, geometry first, then
+// state, then scene file name.
+void readLast(QByteArray bytes, const Handlers &handlers);
+
 // The largest file load() reads; the program writes well under a kilobyte.
 const qint64 MaxFileSize = 1024 * 1024;
 
-// Reads the file at `path` and hands on each value found once, the last of its kind, geometry
-// first, then state, then scene file name; a file that cannot be opened, is no regular file or
+// readLast() of the file at `path`; a file that cannot be opened, is no regular file or
 // is larger than MaxFileSize hands on nothing.
 void load(const QString &path, const Handlers &handlers);
 

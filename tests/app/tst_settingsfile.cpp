@@ -64,6 +64,8 @@ private slots:
     void loadsNothingWithoutAFile();
     void loadsEachValueOnceTheLast_data();
     void loadsEachValueOnceTheLast();
+    void loadsTheLastThatTheTolerantReaderFinds_data();
+    void loadsTheLastThatTheTolerantReaderFinds();
     void loadsOnlyRegularFilesOfSaneSize_data();
     void loadsOnlyRegularFilesOfSaneSize();
     void saveReplacesTheFileWhole();
@@ -251,6 +253,110 @@ void SettingsFileTest::loadsEachValueOnceTheLast()
     const QString path = dir.filePath(QStringLiteral("options.xml"));
     QVERIFY(writeFile(path, file));
 
+    QStringList seen;
+    SettingsFile::load(path,
+        {[&seen](const QByteArray &bytes) {
+             seen << QStringLiteral("Geometry:") + QString::fromLatin1(bytes.toHex());
+         },
+            [&seen](const QByteArray &bytes) {
+                seen << QStringLiteral("State:") + QString::fromLatin1(bytes.toHex());
+            },
+            [&seen](const QString &name) { seen << QStringLiteral("SceneFileName:") + name; }});
+    QCOMPARE(seen, expected);
+}
+
+void SettingsFileTest::loadsTheLastThatTheTolerantReaderFinds_data()
+{
+    QTest::addColumn<QByteArray>("file");
+
+    QByteArray written;
+    QBuffer buffer(&written);
+    buffer.open(QIODevice::WriteOnly);
+    SettingsFile::write(&buffer, newValues);
+    const QByteArray state = "000000ff00000000fd00000000000003e8000001ec00000004000000040000000800";
+    QTest::newRow("the program's own file") << written;
+    QTest::newRow("text after an end tag")
+        << QByteArray("<options><Geometry></Geometry>0a</options>");
+    QTest::newRow("empty-element tags") << QByteArray(
+        "<options><State/>0c<Geometry/><SceneFileName>a.jpg</SceneFileName><x/>0d</options>");
+    QTest::newRow("an element inside a value")
+        << QByteArray("<options><State><x>01</x>02</State><Geometry>0a<x/>0b</Geometry></options>");
+    QTest::newRow("options inside a value")
+        << QByteArray("<options><State><options>0a</options></State></options>");
+    QTest::newRow("blanks before the value")
+        << QByteArray("<options>\n\t<State> \n\t</State>\n <State>\t01 02\n</State>\n</options>\n");
+    QTest::newRow("names with digits, dots and dashes") << QByteArray(
+        "<options><State-1.x>01</State-1.x><_State>02</_State><State>03</State></options>");
+    QTest::newRow("case matters") << QByteArray(
+        "<options><state>01</state><State>02</State></options>");
+    QTest::newRow("a root of another name")
+        << QByteArray("<settings><a><b><State>01</State></b></a></settings>");
+    QTest::newRow("an empty root") << QByteArray("<options/>");
+    QTest::newRow("only blanks") << QByteArray(" \n\t");
+    QTest::newRow("text beside the root")
+        << QByteArray("<options><State>01</State></options>zz<State>02</State>");
+    QTest::newRow("a second root")
+        << QByteArray("<a><State>01</State></a><b><State>02</State></b>");
+    QTest::newRow("a mismatched end tag at the end of many") << "<options>"
+            + ("<State>" + state + "01</State><State>" + state + "02</State>").repeated(2000)
+            + "<Geometry>0a</Geometry></option>";
+    QTest::newRow("cut off inside the last tag")
+        << QByteArray("<options><State>01</State><Geometry>0a</Geometry></opt");
+    QTest::newRow("an end tag never opened") << QByteArray("<options><State>01</State></Geometry>");
+    QTest::newRow("case of an end tag") << QByteArray("<options><State>01</state></options>");
+    QTest::newRow("a blank inside a tag")
+        << QByteArray("<options><State >01</State><Geometry>0a</Geometry ></options>");
+    QTest::newRow("attributes") << QByteArray("<options a=\"1\"><State b='2'>01</State></options>");
+    QTest::newRow("a comment, a processing instruction, CDATA") << QByteArray(
+        "<options><!-- x --><State>01</State><?pi x?><Geometry><![CDATA[0a]]></Geometry>"
+        "</options>");
+    QTest::newRow("entities") << QByteArray(
+        "<options><SceneFileName>a&amp;b&#x20;&lt;c&gt;.jpg</SceneFileName></options>");
+    QTest::newRow("a closing bracket and a greater-than sign in text") << QByteArray(
+        "<options><SceneFileName>a]b>c.jpg</SceneFileName><State>01]]>02</State></options>");
+    QTest::newRow("carriage returns") << QByteArray(
+        "<options>\r\n<State>0a\r\n0b</State><SceneFileName>a\rb</SceneFileName></options>");
+    QTest::newRow("a declaration in Latin-1") << QByteArray(
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><options><SceneFileName>caf\xe9.jpg"
+        "</SceneFileName></options>");
+    QTest::newRow("blanks before the declaration") << QByteArray(
+        " <?xml version=\"1.0\" encoding=\"UTF-8\"?><options><State>01</State></options>");
+    QTest::newRow("a declaration twice") << QByteArray(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<options><State>01</State></options>");
+    QTest::newRow("UTF-8 beyond ASCII") << QByteArray("<options><SceneFileName>Br\xc3\xbc"
+                                                      "cke.jpg</SceneFileName></options>");
+    QTest::newRow("a control character") << QByteArray("<options><State>01\x01</State></options>");
+    QTest::newRow("a byte order mark")
+        << QByteArray("\xef\xbb\xbf<options><State>01</State></options>");
+    QTest::newRow("values longer than the reader's buffer") << "<options><State>"
+            + QByteArray("0123456789abcdef").repeated(4000) + "</State><Geometry>"
+            + QByteArray("fedcba9876543210").repeated(3000) + "</Geometry></options>";
+    QTest::newRow("nearly a mebibyte of states") << "<options>"
+            + ("<State>" + state + "02</State><State>" + state + "03</State>").repeated(2200)
+            + "</options>";
+}
+
+// load() reads the plain files the program writes by itself and leaves all others to the
+// tolerant reader: whichever way, it hands on the last value of each kind that read() finds.
+void SettingsFileTest::loadsTheLastThatTheTolerantReaderFinds()
+{
+    QFETCH(QByteArray, file);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("options.xml"));
+    QVERIFY(writeFile(path, file));
+
+    QStringList expected;
+    const QStringList all = readAll(file);
+    for (const char *kind : {"Geometry:", "State:", "SceneFileName:"}) {
+        QString last;
+        for (const QString &value : all) {
+            if (value.startsWith(QLatin1String(kind)))
+                last = value;
+        }
+        if (!last.isEmpty())
+            expected << last;
+    }
     QStringList seen;
     SettingsFile::load(path,
         {[&seen](const QByteArray &bytes) {
