@@ -6,6 +6,7 @@
 #include "app/framethrottle.h"
 #include "app/icons.h"
 #include "app/optiondialog.h"
+#include "app/steadygridlayout.h"
 #include "charts/dmmchart.h"
 #include "charts/histogram.h"
 #include "device/gaugeinterfaces.h"
@@ -25,6 +26,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPluginLoader>
+#include <QSpinBox>
+#include <QTabBar>
 #include <QTimer>
 #include <limits>
 
@@ -67,8 +70,13 @@ Widget::Widget(QWidget *parent)
     initConnec();
     initJob();
     initInspection();
-    // Once every tab is in: setting a style sheet restyles all that the tab widget holds.
-    ui->tabWidget->setStyleSheet(QStringLiteral("QTabBar::tab{min-width:100px}"));
+    // On the tab bar alone: on the tab widget, the style sheet would put every page under the
+    // style-sheet style, a tenth of the start's work. Of the pages' widgets, that style draws
+    // only the spin box differently (its field a pixel apart), so it keeps the sheet too.
+    const QString tabStyle = QStringLiteral("QTabBar::tab{min-width:100px}");
+    ui->tabWidget->tabBar()->setStyleSheet(tabStyle);
+    for (QSpinBox *box : ui->tabWidget->findChildren<QSpinBox *>())
+        box->setStyleSheet(tabStyle);
     new FramePacer(this, FrameMs);
 }
 
@@ -199,6 +207,8 @@ void Widget::initWidget()
     histogram->setXAxisTitle(tr("Rate"));
 
     ui->listWidget->hide();
+    // The panel's texts change with every frame of live readings; their sizes seldom do.
+    SteadyGridLayout::replace(ui->gridLayout_6);
     DisplayPanel::reserveRoom(ui->lcd, ui->widget_2);
 
     QWidget *spacer = new QWidget(ui->mainToolBar);

@@ -2,6 +2,7 @@
 
 #include "device/dmmdata.h"
 #include "items/itemdata.h"
+#include "jobs/epochtimes.h"
 #include "jobs/jobschema.h"
 
 #include <QDir>
@@ -59,9 +60,9 @@ private:
     bool m_steady = false;
 };
 
-QVariant timeOf(const QDateTime &time)
+QVariant timeOf(const QDateTime &time, EpochTimes *times)
 {
-    return time.isValid() ? QVariant(time.toMSecsSinceEpoch()) : QVariant(QVariant::LongLong);
+    return time.isValid() ? QVariant(times->msecs(time)) : QVariant(QVariant::LongLong);
 }
 
 // The columns take no NULL: a text never set is written as an empty one.
@@ -131,6 +132,7 @@ struct JobFile::Writes
     QSqlQuery insertItemValue;
     QSqlQuery deleteReadingValue;
     QSqlQuery insertReadingValue;
+    EpochTimes times;
 };
 
 JobFile::JobFile(QObject *parent)
@@ -407,7 +409,7 @@ bool JobFile::write(const JobBatch &batch)
             const DmmData *reading = run.readings.at(i);
             insert.bindValue(0, run.itemId);
             insert.bindValue(1, i);
-            insert.bindValue(2, timeOf(reading->time()));
+            insert.bindValue(2, timeOf(reading->time(), &w.times));
             insert.bindValue(3, reading->valueUm());
             insert.bindValue(4, reading->valueMil());
             insert.bindValue(5, textOf(reading->textUm()));

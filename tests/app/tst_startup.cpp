@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -61,6 +63,7 @@ private slots:
     void contextMenus();
     void actionsNotOffered();
     void toolBarAndMenus();
+    void tabsAreAtLeast100PixelsWide();
     void resources();
 };
 
@@ -222,6 +225,17 @@ void StartupTest::toolBarAndMenus()
     // Connect, Disconnect, Start and Stop wait for the gauge.
     for (const char *name : {"actionConnect", "actionDisconnect", "actionStart", "actionStop"})
         QVERIFY2(!WindowTest::find<QAction>(&window, name)->isEnabled(), name);
+}
+
+void StartupTest::tabsAreAtLeast100PixelsWide()
+{
+    Widget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QTabBar *tabs = WindowTest::find<QTabWidget>(&window, "tabWidget")->tabBar();
+    QCOMPARE(tabs->count(), 4);
+    for (int tab = 0; tab < tabs->count(); ++tab)
+        QVERIFY2(tabs->tabRect(tab).width() >= 100, qPrintable(tabs->tabText(tab)));
 }
 
 void StartupTest::resources()
