@@ -1,6 +1,7 @@
 #include "export/importrows.h"
 
 #include "device/dmmdata.h"
+#include "export/fixedtext.h"
 #include "export/rowreadings.h"
 #include "items/itemdata.h"
 #include "items/tvitemmodel.h"
@@ -8,6 +9,7 @@
 #include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -87,12 +89,12 @@ DmmData *ImportRows::toReading(const QVariantList &row, QString *problem)
             reading->setValueUm(number);
             reading->setValueMil(number / MicrometresPerMil);
             reading->setTextUm(value);
-            reading->setTextMil(QString::number(number / MicrometresPerMil, 'f', 2));
+            reading->setTextMil(FixedText::number(number / MicrometresPerMil, 2));
         } else {
             reading->setValueMil(number);
             reading->setValueUm(number * MicrometresPerMil);
             reading->setTextMil(value);
-            reading->setTextUm(QString::number(number * MicrometresPerMil, 'f', 0));
+            reading->setTextUm(FixedText::number(number * MicrometresPerMil, 0));
         }
         reading->setOverRange(0);
     }
@@ -104,9 +106,24 @@ DmmData *ImportRows::toReading(const QVariantList &row, QString *problem)
 
 bool ImportRows::isBlank(const QVariantList &row)
 {
+    const auto blankText = [](const QString &text) {
+        return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+    };
     for (const QVariant &cell : row) {
-        if (!cell.toString().trimmed().isEmpty())
+        // Every row is asked: the common cells are told without writing them out as text.
+        switch (cell.userType()) {
+        case QMetaType::UnknownType:
+            continue;
+        case QMetaType::Double: // a number's text is never blank
             return false;
+        case QMetaType::QString:
+            if (!blankText(*static_cast<const QString *>(cell.constData())))
+                return false;
+            continue;
+        default:
+            if (!blankText(cell.toString()))
+                return false;
+        }
     }
     return true;
 }

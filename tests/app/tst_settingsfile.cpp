@@ -15,6 +15,18 @@
 #endif
 
 namespace {
+// Records each value handed on as "Element:value", the bytes in hexadecimal.
+SettingsFile::Handlers recorder(QStringList *seen)
+{
+    return {[seen](const QByteArray &bytes) {
+                *seen << QStringLiteral("Geometry:") + QString::fromLatin1(bytes.toHex());
+            },
+        [seen](const QByteArray &bytes) {
+            *seen << QStringLiteral("State:") + QString::fromLatin1(bytes.toHex());
+        },
+        [seen](const QString &name) { *seen << QStringLiteral("SceneFileName:") + name; }};
+}
+
 // What the reader handed on, in order, as "Element:value" with the bytes in hexadecimal.
 QStringList readAll(const QByteArray &text)
 {
@@ -22,14 +34,7 @@ QStringList readAll(const QByteArray &text)
     QBuffer buffer;
     buffer.setData(text);
     buffer.open(QIODevice::ReadOnly);
-    SettingsFile::read(&buffer,
-        {[&seen](const QByteArray &bytes) {
-             seen << QStringLiteral("Geometry:") + QString::fromLatin1(bytes.toHex());
-         },
-            [&seen](const QByteArray &bytes) {
-                seen << QStringLiteral("State:") + QString::fromLatin1(bytes.toHex());
-            },
-            [&seen](const QString &name) { seen << QStringLiteral("SceneFileName:") + name; }});
+    SettingsFile::read(&buffer, recorder(&seen));
     return seen;
 }
 
@@ -254,14 +259,7 @@ void SettingsFileTest::loadsEachValueOnceTheLast()
     QVERIFY(writeFile(path, file));
 
     QStringList seen;
-    SettingsFile::load(path,
-        {[&seen](const QByteArray &bytes) {
-             seen << QStringLiteral("Geometry:") + QString::fromLatin1(bytes.toHex());
-         },
-            [&seen](const QByteArray &bytes) {
-                seen << QStringLiteral("State:") + QString::fromLatin1(bytes.toHex());
-            },
-            [&seen](const QString &name) { seen << QStringLiteral("SceneFileName:") + name; }});
+    SettingsFile::load(path, recorder(&seen));
     QCOMPARE(seen, expected);
 }
 
@@ -358,14 +356,7 @@ void SettingsFileTest::loadsTheLastThatTheTolerantReaderFinds()
             expected << last;
     }
     QStringList seen;
-    SettingsFile::load(path,
-        {[&seen](const QByteArray &bytes) {
-             seen << QStringLiteral("Geometry:") + QString::fromLatin1(bytes.toHex());
-         },
-            [&seen](const QByteArray &bytes) {
-                seen << QStringLiteral("State:") + QString::fromLatin1(bytes.toHex());
-            },
-            [&seen](const QString &name) { seen << QStringLiteral("SceneFileName:") + name; }});
+    SettingsFile::load(path, recorder(&seen));
     QCOMPARE(seen, expected);
 }
 

@@ -65,6 +65,8 @@ private slots:
     void rowsStopAtFirstRefusal_data();
     void rowsStopAtFirstRefusal();
     void headerOnlySheetAppendsNothing();
+    void blankRows_data();
+    void blankRows();
     void numberCellsAsTheirTexts();
 };
 
@@ -288,6 +290,42 @@ void TestImportRows::headerOnlySheetAppendsNothing()
     QVERIFY(ImportRows::appendReadings(&item, {{QStringLiteral("No.")}}));
     QVERIFY(ImportRows::appendReadings(&item, {}));
     QVERIFY(item.readings().isEmpty());
+}
+
+void TestImportRows::blankRows_data()
+{
+    QTest::addColumn<QVariant>("cell");
+
+    QTest::newRow("no value") << QVariant();
+    QTest::newRow("null text") << QVariant(QString());
+    QTest::newRow("blanks, tab and line break") << QVariant(QStringLiteral(" \t\r\n "));
+    QTest::newRow("no-break space") << QVariant(QStringLiteral("\u00a0\u3000"));
+    QTest::newRow("text") << QVariant(QStringLiteral(" x "));
+    QTest::newRow("zero") << QVariant(0.0);
+    QTest::newRow("negative zero") << QVariant(-0.0);
+    QTest::newRow("not a number") << QVariant(std::numeric_limits<double>::quiet_NaN());
+    QTest::newRow("invalid date-time") << QVariant(QDateTime());
+    QTest::newRow("date-time") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(8, 7, 9)));
+    QTest::newRow("false") << QVariant(false);
+    QTest::newRow("integer") << QVariant(0);
+    QTest::newRow("blank bytes") << QVariant(QByteArray("  "));
+}
+
+// A row is blank when every cell's text is, whatever the cell holds, and wherever in the row
+// the cell stands.
+void TestImportRows::blankRows()
+{
+    QFETCH(QVariant, cell);
+
+    const bool blank = cell.toString().trimmed().isEmpty();
+    const QVariant space(QStringLiteral(" "));
+    for (int column = 0; column < 5; ++column) {
+        QVariantList row {space, QVariant(), space, QVariant(), space};
+        row[column] = cell;
+        QCOMPARE(ImportRows::isBlank(row), blank);
+        row[(column + 1) % 5] = QStringLiteral("1");
+        QVERIFY(!ImportRows::isBlank(row));
+    }
 }
 
 namespace {
