@@ -15,6 +15,19 @@ public:
 
     void takeRow(const QVariantList &cells) override { m_rows->append(cells); }
 
+    // `read` with a sink that keeps every row it hands over in `rows`, which is empty when it
+    // fails.
+    template<typename Read>
+    static bool collect(QList<QVariantList> *rows, Read read)
+    {
+        rows->clear();
+        RowList list(rows);
+        if (read(&list))
+            return true;
+        rows->clear();
+        return false;
+    }
+
 private:
     QList<QVariantList> *m_rows;
 };

@@ -581,25 +581,18 @@ bool XlsReader::readFirstSheetOf(const QByteArray &file, RowSink *sink, qint64 f
 
 bool XlsReader::readFirstSheet(const QString &fileName, QList<QVariantList> *rows)
 {
-    rows->clear();
-    RowList list(rows);
-    if (readFirstSheet(fileName, &list))
-        return true;
-    rows->clear();
-    return false;
+    return RowList::collect(rows, [&](RowSink *sink) { return readFirstSheet(fileName, sink); });
 }
 
 bool XlsReader::readFirstSheetOf(
     const QByteArray &file, QList<QVariantList> *rows, qint64 fixedBudget)
 {
-    rows->clear();
     try {
-        RowList list(rows);
-        if (readFirstSheetOf(file, &list, fixedBudget))
-            return true;
+        return RowList::collect(
+            rows, [&](RowSink *sink) { return readFirstSheetOf(file, sink, fixedBudget); });
     } catch (const std::bad_alloc &) {
         // The rows kept take more than the machine has left.
+        rows->clear();
+        return false;
     }
-    rows->clear();
-    return false;
 }

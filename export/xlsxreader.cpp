@@ -691,12 +691,7 @@ bool XlsxReader::readFirstSheet(const QString &fileName, RowSink *sink)
 
 bool XlsxReader::readFirstSheet(const QString &fileName, QList<QVariantList> *rows)
 {
-    rows->clear();
-    RowList list(rows);
-    if (readFirstSheet(fileName, &list))
-        return true;
-    rows->clear();
-    return false;
+    return RowList::collect(rows, [&](RowSink *sink) { return readFirstSheet(fileName, sink); });
 }
 
 bool XlsxReader::readFirstSheetOf(const QByteArray &file, QList<QVariantList> *rows)
@@ -707,12 +702,8 @@ bool XlsxReader::readFirstSheetOf(const QByteArray &file, QList<QVariantList> *r
 bool XlsxReader::readFirstSheetOf(
     const QByteArray &file, QList<QVariantList> *rows, SheetParser parser)
 {
-    rows->clear();
-    RowList list(rows);
-    if (readFirstSheetOf(file, &list, parser))
-        return true;
-    rows->clear();
-    return false;
+    return RowList::collect(
+        rows, [&](RowSink *sink) { return readFirstSheetOf(file, sink, parser); });
 }
 
 bool XlsxReader::readFirstSheetOf(const QByteArray &file, RowSink *sink, SheetParser parser)
