@@ -86,8 +86,7 @@ bool ImportRows::appendReadings(ItemData *item, const QList<QVariantList> &rows,
 {
     QString why;
     const QList<DmmData *> readings = toReadings(rows, &why);
-    for (DmmData *reading : readings)
-        item->appendReading(reading, false);
+    item->appendReadings(readings);
     if (problem)
         *problem = why;
     return why.isEmpty();
