@@ -5,6 +5,7 @@
 #include <QThread>
 
 #ifdef Q_OS_LINUX
+#include <cerrno>
 #include <dirent.h>
 #include <unistd.h>
 #endif
@@ -46,8 +47,9 @@ bool PortWatcher::mayHaveIdentifiedPorts(const QString &ttyFolder)
 {
 #ifdef Q_OS_LINUX
     DIR *folder = opendir(QFile::encodeName(ttyFolder).constData());
+    // Without the folder there is no tty in sysfs, and without sysfs no port has ids.
     if (!folder)
-        return true;
+        return errno != ENOENT;
     bool found = false;
     while (!found) {
         const dirent *entry = readdir(folder);

@@ -35,7 +35,7 @@ public:
     void finishFirstScan();
     // Whether a tty in `ttyFolder` (/sys/class/tty) may be on USB or PCI, the buses whose ports
     // have vendor and product ids: read from where its links lead, a few system calls. True
-    // where that cannot be told.
+    // where that cannot be told; false where the folder does not exist.
     static bool mayHaveIdentifiedPorts(const QString &ttyFolder);
     // Whether udev's monitor watches the ports (false: they are polled).
     bool isMonitoring() const { return m_notifier != nullptr; }

@@ -70,7 +70,7 @@ void TestPortWatcher::noSuchFolder()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(PortWatcher::mayHaveIdentifiedPorts(dir.filePath(QStringLiteral("missing"))));
+    QVERIFY(!PortWatcher::mayHaveIdentifiedPorts(dir.filePath(QStringLiteral("missing"))));
 }
 
 void TestPortWatcher::listIsWholeAfterTheFirstScan()
