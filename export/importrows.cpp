@@ -184,7 +184,7 @@ RowConversion::Value &RowConversion::valueOf(const QString &text)
         else if (trimmed == QLatin1String("-OL"))
             value.kind = Value::Below;
     }
-    if (m_values.size() < MaxValues)
+    if (m_values.size() < MaxValues && text.size() <= MaxValueLength)
         return m_values.insert(text, value).value();
     m_uncached = value;
     return m_uncached;

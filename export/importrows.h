@@ -63,8 +63,10 @@ private:
     Value &valueOf(const QString &text);
     Kind unitOf(const QString &text);
 
-    // Bounded, so that a sheet of distinct texts costs no more than one without the memo.
+    // Bounded in count and length (a reading's text is a few characters), so that the texts kept
+    // cost little memory whatever the sheet holds.
     static constexpr int MaxValues = 16384;
+    static constexpr int MaxValueLength = 32;
     QHash<QString, Value> m_values;
     Value m_uncached;
     // Null at first, which is blank like any empty text.

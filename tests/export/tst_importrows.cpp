@@ -373,7 +373,7 @@ void TestImportRows::numberCellsAsTheirTexts()
 }
 
 // One conversion for many rows gives what a fresh one gives each row: repeated value texts in
-// either unit, units that change from row to row, and more distinct texts than it keeps.
+// either unit, units that change from row to row, and more distinct or longer texts than it keeps.
 void TestImportRows::conversionRemembersNothingWrong()
 {
     const QStringList units = {Micrometre, QStringLiteral("mil"), QStringLiteral(" MILS "),
@@ -381,7 +381,9 @@ void TestImportRows::conversionRemembersNothingWrong()
     const QVariantList odd = {QStringLiteral("OL"), QStringLiteral(" -OL"), QStringLiteral("ol"),
         QString(), QStringLiteral("  "), QStringLiteral("abc"), QStringLiteral("1e400"),
         QStringLiteral("1e308"), QStringLiteral("-0"), QStringLiteral(" 12.5 "), QVariant(), 0.0,
-        -0.0, 12.5, 1e308, std::numeric_limits<double>::infinity()};
+        -0.0, 12.5, 1e308, std::numeric_limits<double>::infinity(),
+        QString(40, QLatin1Char('7')) + QStringLiteral(".5"),
+        QString(40, QLatin1Char(' ')) + QStringLiteral("-OL")};
     QRandomGenerator random(1234);
     RowConversion conversion;
     for (int i = 0; i < 60000; ++i) {
