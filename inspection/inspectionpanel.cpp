@@ -1,6 +1,7 @@
 #include "inspection/inspectionpanel.h"
 
 #include "device/dmmdata.h"
+#include "inspection/cachedsizedelegate.h"
 #include "inspection/inspectionbook.h"
 #include "inspection/iteminspection.h"
 #include "items/itemdata.h"
@@ -19,6 +20,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <map>
 
 namespace {
 QColor verdictColor(InspectionCriterion::Verdict verdict)
@@ -54,6 +56,7 @@ QTreeWidget *newTree(const QStringList &headers, const char *name)
     tree->setRootIsDecorated(false);
     tree->setUniformRowHeights(true);
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    new CachedSizeDelegate(tree);
     return tree;
 }
 
@@ -66,9 +69,10 @@ void setRowCount(QTreeWidget *tree, int count)
         tree->addTopLevelItem(new QTreeWidgetItem);
 }
 
-// Changes to a tree's rows told to its view at once: told cell by cell, as the rows tell them,
-// the view would measure every row for its column widths after each cell, several times a
-// frame while readings stream in.
+// Changes to a tree's rows told to its views once the rows are set, each changed cell with the
+// roles that changed. Told as the rows tell them, the views would measure the rows for their
+// column widths after each cell; told as one change of every cell, they would measure and
+// repaint every cell each frame while readings stream in, most of which show what they showed.
 class RowChanges
 {
 public:
@@ -80,9 +84,10 @@ public:
     {
         m_blocker.unblock();
         QAbstractItemModel *model = m_tree->model();
-        if (m_changed && model->rowCount() > 0)
-            emit model->dataChanged(
-                model->index(0, 0), model->index(model->rowCount() - 1, model->columnCount() - 1));
+        for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
+            const QModelIndex cell = model->index(it->first.first, it->first.second);
+            emit model->dataChanged(cell, cell, it->second);
+        }
     }
     Q_DISABLE_COPY(RowChanges)
 
@@ -91,21 +96,28 @@ public:
         if (row->text(column) == text)
             return;
         row->setText(column, text);
-        m_changed = true;
+        changed(row, column, {Qt::DisplayRole, Qt::EditRole});
     }
     void setToolTip(QTreeWidgetItem *row, int column, const QString &text)
     {
         if (row->toolTip(column) == text)
             return;
         row->setToolTip(column, text);
-        m_changed = true;
+        changed(row, column, {Qt::ToolTipRole});
     }
-    void changed() { m_changed = true; }
+    void changed(QTreeWidgetItem *row, int column, const QVector<int> &roles)
+    {
+        QVector<int> &cell = m_cells[{m_tree->indexOfTopLevelItem(row), column}];
+        for (int role : roles) {
+            if (!cell.contains(role))
+                cell.append(role);
+        }
+    }
 
 private:
     QTreeWidget *m_tree;
     QSignalBlocker m_blocker;
-    bool m_changed = false;
+    std::map<std::pair<int, int>, QVector<int>> m_cells;
 };
 } // namespace
 
@@ -237,7 +249,7 @@ void InspectionPanel::refresh()
                 row->setData(0, Qt::UserRole, c.verdict + 1);
                 row->setIcon(0, mark(c.verdict));
                 row->setToolTip(0, InspectionResult::verdictName(c.verdict));
-                changes.changed();
+                changes.changed(row, 0, {Qt::UserRole, Qt::DecorationRole, Qt::ToolTipRole});
             }
             changes.setText(row, 0, c.text);
             changes.setText(row, 1, c.figure);

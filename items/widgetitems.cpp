@@ -57,7 +57,9 @@ void Widget::buildItemTree()
     itemModel->appendRow(liveGroup);
     liveGroup->appendRow(newNode(
         measureIcon, new ItemData(QStringLiteral("Measure%1").arg(1), ItemData::MeasureData)));
-    ui->tvItems->expandAll();
+    // The one group with an item. Before the view's first layout, expand() only notes it, where
+    // expandAll() lays the tree out at once and again when the window is shown.
+    ui->tvItems->expand(liveGroup->index());
 
     const QModelIndex first = itemModel->index(0, 0, itemModel->index(LiveRow, 0));
     itemSetToActive(first);

@@ -1,7 +1,14 @@
 #include "plugins/serialgauge/portwatcher.h"
 
+#include <QFile>
 #include <QSocketNotifier>
 #include <QThread>
+
+#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <dirent.h>
+#include <unistd.h>
+#endif
 
 #ifdef T3861_HAVE_LIBUDEV
 #include <libudev.h>
@@ -36,6 +43,41 @@ QString keyOf(const QSerialPortInfo &info)
 
 } // namespace
 
+bool PortWatcher::mayHaveIdentifiedPorts(const QString &ttyFolder)
+{
+#ifdef Q_OS_LINUX
+    DIR *folder = opendir(QFile::encodeName(ttyFolder).constData());
+    // Without the folder there is no tty in sysfs, and without sysfs no port has ids.
+    if (!folder)
+        return errno != ENOENT;
+    bool found = false;
+    while (!found) {
+        const dirent *entry = readdir(folder);
+        if (!entry)
+            break;
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        char target[4096];
+        const ssize_t length
+            = readlink(QFile::encodeName(ttyFolder + QLatin1Char('/')).append(name).constData(),
+                target, sizeof target);
+        // Not a link, or too long a one: not known to be without ids.
+        if (length < 0 || size_t(length) == sizeof target) {
+            found = true;
+        } else {
+            const QByteArray path(target, int(length));
+            found = path.contains("/usb") || path.contains("/pci");
+        }
+    }
+    closedir(folder);
+    return found;
+#else
+    Q_UNUSED(ttyFolder)
+    return true;
+#endif
+}
+
 PortWatcher::PortWatcher(int pollIntervalMs, QObject *parent)
     : QObject(parent)
     , m_udev(std::make_unique<Udev>())
@@ -44,6 +86,10 @@ PortWatcher::PortWatcher(int pollIntervalMs, QObject *parent)
     if (!startMonitor()) {
         connect(&m_pollTimer, &QTimer::timeout, this, [this] { scan(); });
         m_pollTimer.start(pollIntervalMs);
+    }
+    if (!mayHaveIdentifiedPorts(QStringLiteral("/sys/class/tty"))) {
+        m_firstScanWaits = true;
+        return;
     }
     m_firstScan = QThread::create([this] { m_firstFound = QSerialPortInfo::availablePorts(); });
     connect(m_firstScan, &QThread::finished, this, &PortWatcher::finishFirstScan);
@@ -60,6 +106,12 @@ PortWatcher::~PortWatcher()
 
 void PortWatcher::finishFirstScan()
 {
+    if (m_firstScanWaits) {
+        m_firstScanWaits = false;
+        ++m_scans;
+        take(QSerialPortInfo::availablePorts(), QStringList());
+        return;
+    }
     if (!m_firstScan)
         return;
     m_firstScan->wait();
@@ -125,7 +177,8 @@ bool PortWatcher::isListed(const QString &portName) const
 
 void PortWatcher::scan(const QStringList &removed)
 {
-    // Its list is older than this one.
+    // Its list is older than this one; one that waits is not needed any more.
+    m_firstScanWaits = false;
     finishFirstScan();
     ++m_scans;
     take(QSerialPortInfo::availablePorts(), removed);

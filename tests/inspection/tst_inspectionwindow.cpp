@@ -5,10 +5,13 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QIcon>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QSet>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -86,6 +89,40 @@ QImage settledPicture(QWidget *panel)
     return QImage();
 }
 
+// What the window's backing store holds for `widget`: the pixels on screen.
+QImage onScreen(QWidget *widget)
+{
+    const QPoint at = widget->mapTo(widget->window(), QPoint());
+    return widget->screen()
+        ->grabWindow(widget->window()->winId(), at.x(), at.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// A widget painted afresh, every child.
+QImage repainted(QWidget *widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// What a tree's cell shows: text, tooltip, mark and the mark's verdict.
+using Cells = QMap<QPair<int, int>, QVariantList>;
+Cells cells(const QTreeWidget *tree)
+{
+    Cells shown;
+    const QAbstractItemModel *model = tree->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex cell = model->index(row, column);
+            shown.insert({row, column},
+                {cell.data(), cell.data(Qt::ToolTipRole),
+                    cell.data(Qt::DecorationRole).value<QIcon>().cacheKey(),
+                    cell.data(Qt::UserRole)});
+        }
+    }
+    return shown;
+}
+
 QStringList actionNames(const QList<QAction *> &actions)
 {
     QStringList names;
@@ -105,6 +142,7 @@ private slots:
     void excludeByNumberFromThePanel();
     void hiddenPanelCatchesUpWhenShown();
     void streamedPanelLooksCaughtUp();
+    void treesTellChangedCellsOnly();
     void automaticClassesFollowTheLimits();
 };
 
@@ -263,6 +301,68 @@ void TestInspectionWindow::streamedPanelLooksCaughtUp()
         QVERIFY(!pictures[streamed].isNull());
     }
     QVERIFY(pictures[0] == pictures[1]);
+}
+
+// Each refresh tells the views of the criteria and the statistics about the cells that show
+// something new, one cell at a time, and about no other cell; what is on screen then is what the
+// panel painted afresh shows.
+void TestInspectionWindow::treesTellChangedCellsOnly()
+{
+    GaugeWindow w;
+    w.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.window));
+    showInspectionTab(w);
+    measureWithInspection(w);
+    QList<QTreeWidget *> trees;
+    QList<QSet<QPair<int, int>>> told;
+    QList<Cells> before;
+    for (const char *name : {"inspectionCriteria", "inspectionStatistics"}) {
+        QTreeWidget *tree = WindowTest::find<QTreeWidget>(w.window, name);
+        const int i = trees.size();
+        trees << tree;
+        told << QSet<QPair<int, int>>();
+        before << cells(tree);
+        connect(tree->model(), &QAbstractItemModel::dataChanged, this,
+            [&told, i](const QModelIndex &first, const QModelIndex &last) {
+                QCOMPARE(first, last);
+                told[i].insert({first.row(), first.column()});
+            });
+    }
+
+    // Incomplete, passing, failing on the minimum, and Cp and Cpk from 30 readings on.
+    QList<double> values {120, 130, 110, 125, 115, 70, 101, 101, 1250, 95.5};
+    for (int i = 0; i < 25; ++i)
+        values << 100 + (i * 37) % 41;
+    int changedCells = 0;
+    QStringList verdicts;
+    QSet<int> statisticsRows;
+    for (int n = 0; n < values.size(); ++n) {
+        w.gauge->emitDisplay(newReading(values.at(n), Micrometre));
+        QTRY_COMPARE(treeColumn(w, "inspectionStatistics", 1).first(), QString::number(n + 1));
+        QCoreApplication::processEvents();
+        for (int t = 0; t < trees.size(); ++t) {
+            const Cells now = cells(trees.at(t));
+            QSet<QPair<int, int>> changed;
+            for (auto it = now.cbegin(); it != now.cend(); ++it) {
+                const QVariantList empty {QVariant(), QVariant(), 0, QVariant()};
+                if (before.at(t).value(it.key(), empty) != it.value())
+                    changed.insert(it.key());
+            }
+            QCOMPARE(told.at(t), changed);
+            changedCells += changed.size();
+            told[t].clear();
+            before[t] = now;
+        }
+        verdicts << verdict(w);
+        statisticsRows << trees.last()->topLevelItemCount();
+        QWidget *panel = WindowTest::find<QWidget>(w.window, "inspectionPanel");
+        QTRY_COMPARE(onScreen(panel), repainted(panel));
+    }
+    QVERIFY(changedCells > 2 * values.size());
+    // The marks changed with the verdict, and the note on rough figures came and went.
+    QVERIFY(verdicts.contains(QStringLiteral("Pass")));
+    QCOMPARE(verdict(w), QStringLiteral("Fail: 1 of 4 criteria not met"));
+    QVERIFY(statisticsRows.contains(trees.last()->topLevelItemCount() + 1));
 }
 
 void TestInspectionWindow::automaticClassesFollowTheLimits()

@@ -3,6 +3,7 @@
 // unplugs the gauge on SIGUSR1 and plugs it in again on SIGUSR2.
 #include "device/dmmdata.h"
 #include "device/gaugeinterfaces.h"
+#include "plugins/serialgauge/portwatcher.h"
 
 #include <QPluginLoader>
 #include <QtTest>
@@ -222,6 +223,16 @@ void TestSerialGauge::initTestCase()
     if (m_gauge.pid <= 0)
         QFAIL(
             "run this test inside the gauge emulator: gauge-emulator [options] -- tst_serialgauge");
+    // Started with the gauge unplugged, no tty is on USB: the plugin makes no first scan, and
+    // finds the gauge when it is plugged in.
+    const bool startUnplugged = qEnvironmentVariableIsSet("SERIALGAUGE_START_UNPLUGGED");
+    const QString ttys = QStringLiteral("/sys/class/tty");
+    if (startUnplugged) {
+        emulator(SIGUSR1);
+        QVERIFY(waitFor([&] { return !PortWatcher::mayHaveIdentifiedPorts(ttys); }));
+    } else {
+        QVERIFY(PortWatcher::mayHaveIdentifiedPorts(ttys));
+    }
     QPluginLoader loader(QStringLiteral(SERIALGAUGE_PLUGIN));
     m_plugin = loader.instance();
     QVERIFY2(m_plugin, qPrintable(loader.errorString()));
@@ -230,8 +241,13 @@ void TestSerialGauge::initTestCase()
     m_device = qobject_cast<SerialDeviceInf *>(m_plugin);
     m_vir = qobject_cast<SerialRS232VirInf *>(m_plugin);
     QVERIFY(m_device && m_vir);
-    // The first list of ports comes from a scan beside the start, told once it is there.
+    // The first list of ports comes from a scan beside the start, or the plug, told once it is
+    // there.
     QSignalSpy refreshed(m_device->object(), SIGNAL(usbRefreshed()));
+    if (startUnplugged) {
+        QVERIFY(!isPlugged());
+        emulator(SIGUSR2);
+    }
     QVERIFY(waitFor([&] { return isPlugged(); }));
     QCOMPARE(refreshed.size(), 1);
 }
