@@ -61,6 +61,8 @@ private slots:
     void paintsAsTheStyledDelegate();
     void narrowSelectionKeepsTheStyleLayout_data();
     void narrowSelectionKeepsTheStyleLayout();
+    void textsOfEveryWidth_data();
+    void textsOfEveryWidth();
 };
 
 void TestPlainCellDelegate::paintsAsTheStyledDelegate_data()
@@ -173,6 +175,86 @@ void TestPlainCellDelegate::narrowSelectionKeepsTheStyleLayout()
         delegates[i]->paint(&painter, option, model.index(0, 0));
     }
     QCOMPARE(pictures[1], pictures[0]);
+}
+
+void TestPlainCellDelegate::textsOfEveryWidth_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<qreal>("points");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<int>("direction");
+    const int left = Qt::AlignLeft | Qt::AlignVCenter;
+    const int right = Qt::AlignRight | Qt::AlignVCenter;
+    QTest::newRow("figure") << QStringLiteral("1250.0") << QString() << 9.0 << right << false
+                            << int(Qt::LeftToRight);
+    QTest::newRow("figure, wrapped")
+        << QStringLiteral("88.88") << QString() << 10.5 << right << true << int(Qt::LeftToRight);
+    QTest::newRow("time, wrapped") << QStringLiteral("2026-12-18 07:30:05") << QString() << 9.0
+                                   << left << true << int(Qt::LeftToRight);
+    QTest::newRow("words, centred") << QStringLiteral("a b c d e f g h") << QString() << 11.3
+                                    << int(Qt::AlignCenter) << true << int(Qt::LeftToRight);
+    QTest::newRow("unit, top") << QStringLiteral("12.5 \u03bcm") << QStringLiteral("Serif") << 13.7
+                               << int(Qt::AlignLeft | Qt::AlignTop) << false
+                               << int(Qt::LeftToRight);
+    QTest::newRow("spaces, bottom")
+        << QStringLiteral("  OL  ") << QStringLiteral("Monospace") << 8.25
+        << int(Qt::AlignRight | Qt::AlignBottom) << true << int(Qt::LeftToRight);
+    QTest::newRow("italic justified")
+        << QStringLiteral("Num:1000000") << QStringLiteral("Sans") << 17.5
+        << int(Qt::AlignJustify | Qt::AlignVCenter) << false << int(Qt::LeftToRight);
+    QTest::newRow("right to left") << QStringLiteral("\u05e9\u05dc\u05d5\u05dd 42 mils")
+                                   << QString() << 9.0 << left << true << int(Qt::RightToLeft);
+    QTest::newRow("tab") << QStringLiteral("a\tb") << QString() << 9.0 << left << false
+                         << int(Qt::LeftToRight);
+}
+
+// One cell, its column narrowed pixel by pixel from all of its text to less than a letter,
+// selected and not: where the style elides or wraps the text and where it does not.
+void TestPlainCellDelegate::textsOfEveryWidth()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, family);
+    QFETCH(qreal, points);
+    QFETCH(int, alignment);
+    QFETCH(bool, wrap);
+    QFETCH(int, direction);
+    QTableView view;
+    QStandardItemModel model(1, 1);
+    model.setItem(0, 0, new QStandardItem(text));
+    model.item(0, 0)->setTextAlignment(Qt::Alignment(alignment));
+    QFont font = view.font();
+    if (!family.isEmpty())
+        font.setFamily(family);
+    font.setPointSizeF(points);
+    font.setItalic(QTest::currentDataTag() == QLatin1String("italic justified"));
+    model.item(0, 0)->setFont(font);
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.widget = &view;
+    option.showDecorationSelected = true;
+    option.decorationSize = QSize(16, 16);
+    option.direction = Qt::LayoutDirection(direction);
+    option.features = wrap ? QStyleOptionViewItem::WrapText : QStyleOptionViewItem::None;
+    const QStyledItemDelegate styled;
+    const PlainCellDelegate plain;
+    const QAbstractItemDelegate *delegates[] = {&styled, &plain};
+    const int widest = QFontMetrics(font).horizontalAdvance(text) + 12;
+    for (const bool selected : {false, true}) {
+        option.state.setFlag(QStyle::State_Selected, selected);
+        for (int width = widest; width >= 4; --width) {
+            option.rect = QRect(3, 2, width, QFontMetrics(font).height() + 7);
+            QImage pictures[2];
+            for (int i = 0; i < 2; ++i) {
+                pictures[i] = QImage(width + 6, option.rect.height() + 4, QImage::Format_RGB32);
+                pictures[i].fill(Qt::white);
+                QPainter painter(&pictures[i]);
+                delegates[i]->paint(&painter, option, model.index(0, 0));
+            }
+            QVERIFY2(pictures[1] == pictures[0], qPrintable(QString::number(width)));
+        }
+    }
 }
 
 QTEST_MAIN(TestPlainCellDelegate)
