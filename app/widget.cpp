@@ -13,6 +13,7 @@
 #include "device/pluginfolders.h"
 #include "export/filechoice.h"
 #include "items/datamodel.h"
+#include "items/plaincelldelegate.h"
 #include "items/rowheaderview.h"
 #include "items/tvitemmodel.h"
 #include "jobs/job.h"
@@ -152,6 +153,7 @@ void Widget::initWidget()
 {
     ui->tv->setVerticalHeader(new RowHeaderView(ui->tv));
     ui->tv->setModel(dataModel);
+    ui->tv->setItemDelegate(new PlainCellDelegate(ui->tv));
     ui->tv->horizontalHeader()->setDefaultAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     ui->tv->horizontalHeader()->setSectionsClickable(false);
     ui->tv->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -75,8 +75,7 @@ void workbookRead(benchmark::State &state, int rows)
             state.SkipWithError("the workbook was not read back whole");
             break;
         }
-        for (DmmData *reading : readings.takeReadings())
-            item.appendReading(reading, false);
+        item.appendReadings(readings.takeReadings());
         if (item.readings().size() != rows) {
             state.SkipWithError("the workbook was not read back whole");
             break;

@@ -330,6 +330,10 @@ void DMMChart::renderLayers()
         copyLayer(axesLayer, linesLayer);
         if (hasData()) {
             QPainter painter(&linesLayer);
+            // Under a clip rectangle Qt's one-pixel pen writes its pixels straight into the
+            // layer; without one each goes through the span functions, at twice the cost. The
+            // whole layer as the clip leaves every pixel as it was.
+            painter.setClipRect(linesLayer.rect());
             for (const ChartLine *line : qAsConst(lines))
                 line->draw(painter);
             drawLimitLines(painter);

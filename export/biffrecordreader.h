@@ -25,6 +25,14 @@ public:
     bool u16(quint16 *value) { return field(value); }
     bool u32(quint32 *value) { return field(value); }
     bool f64(double *value);
+    // The next `count` bytes, which may run into the next segments.
+    bool bytes(char *out, qint64 count);
+    // The bytes of the current record not read yet where they lie in one segment (a record without
+    // continuation), else null; for small records read whole.
+    const char *restInOnePiece() const
+    {
+        return m_segments.at(m_segment).size - m_offset >= m_remaining ? at() : nullptr;
+    }
     bool skip(qint64 bytes);
     // An XLUnicodeString: 16-bit character count, flags, the characters, then any rich-text runs
     // and phonetic data, which are skipped.
@@ -55,7 +63,6 @@ private:
         *value = qFromLittleEndian<T>(raw);
         return true;
     }
-    bool bytes(char *out, qint64 count);
     // Characters that may run into the next segments, each of which then starts with a flags
     // byte that can switch between one byte and two per character.
     bool characters(int count, bool wide, QString *text);

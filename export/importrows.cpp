@@ -15,6 +15,12 @@
 namespace {
 const double MicrometresPerMil = 25.4;
 
+// Infinity and NaN are no thickness, nor is a value too large for the other unit.
+bool isThickness(double number)
+{
+    return std::isfinite(number) && std::isfinite(number * MicrometresPerMil);
+}
+
 bool isImport(const QModelIndex &node)
 {
     const ItemData *item = node.data(ItemRole).value<ItemData *>();
@@ -39,69 +45,7 @@ QString ImportRows::itemName(const QAbstractItemModel &tree)
 
 DmmData *ImportRows::toReading(const QVariantList &row, QString *problem)
 {
-    const auto refuse = [problem](const QString &why) {
-        if (problem)
-            *problem = why;
-        return nullptr;
-    };
-    if (row.size() < 5)
-        return refuse(
-            QCoreApplication::translate("ImportRows", "The row has fewer than five cells."));
-    const QVariant &valueCell = row.at(2);
-    const QString value = valueCell.toString();
-    const QString unit = row.at(3).toString();
-    // A number cell's text is the shortest that reads back as its number: the number is taken as
-    // it is instead of being read back, and the text is never blank.
-    const bool numberCell = valueCell.type() == QVariant::Double;
-    if (!numberCell && value.trimmed().isEmpty())
-        return refuse(QCoreApplication::translate("ImportRows", "The value cell is empty."));
-    if (unit.trimmed().isEmpty())
-        return refuse(QCoreApplication::translate("ImportRows", "The unit cell is empty."));
-    const Thickness::Unit kind = Thickness::unitOf(unit);
-    if (kind == Thickness::Unit::Unknown)
-        return refuse(
-            QCoreApplication::translate("ImportRows", "The unit \"%1\" is neither \u03bcm nor mil.")
-                .arg(unit));
-
-    bool isNumber = numberCell;
-    double number = numberCell ? valueCell.toDouble() : 0.0;
-    // Qt writes a negative zero as "0", which reads back as zero: zeros go by their text.
-    if (!numberCell || number == 0.0)
-        number = value.toDouble(&isNumber);
-    // Infinity and NaN are no thickness, nor is a value too large for the other unit.
-    isNumber = isNumber && std::isfinite(number) && std::isfinite(number * MicrometresPerMil);
-    const QString overRange = isNumber ? QString() : value.trimmed();
-    if (!isNumber && overRange != QLatin1String("OL") && overRange != QLatin1String("-OL"))
-        return refuse(
-            QCoreApplication::translate("ImportRows", "The value \"%1\" is no number.").arg(value));
-
-    auto *reading = new DmmData;
-    if (!isNumber) {
-        const bool below = overRange.startsWith(QLatin1Char('-'));
-        const QString text = below ? QStringLiteral("   -OL") : QStringLiteral("    OL");
-        reading->setValueUm(0.0);
-        reading->setValueMil(0.0);
-        reading->setTextUm(text);
-        reading->setTextMil(text);
-        reading->setOverRange(below ? -1 : 1);
-    } else {
-        if (kind == Thickness::Unit::Micrometre) {
-            reading->setValueUm(number);
-            reading->setValueMil(number / MicrometresPerMil);
-            reading->setTextUm(value);
-            reading->setTextMil(FixedText::number(number / MicrometresPerMil, 2));
-        } else {
-            reading->setValueMil(number);
-            reading->setValueUm(number * MicrometresPerMil);
-            reading->setTextMil(value);
-            reading->setTextUm(FixedText::number(number * MicrometresPerMil, 0));
-        }
-        reading->setOverRange(0);
-    }
-    reading->setTime(row.at(1).toDateTime());
-    reading->setUnit(unit);
-    reading->setBasis(row.at(4).toString());
-    return reading;
+    return RowConversion().toReading(row, problem);
 }
 
 bool ImportRows::isBlank(const QVariantList &row)
@@ -142,9 +86,129 @@ bool ImportRows::appendReadings(ItemData *item, const QList<QVariantList> &rows,
 {
     QString why;
     const QList<DmmData *> readings = toReadings(rows, &why);
-    for (DmmData *reading : readings)
-        item->appendReading(reading, false);
+    item->appendReadings(readings);
     if (problem)
         *problem = why;
     return why.isEmpty();
+}
+
+DmmData *RowConversion::toReading(const QVariantList &row, QString *problem)
+{
+    const auto refuse = [problem](const QString &why) {
+        if (problem)
+            *problem = why;
+        return nullptr;
+    };
+    if (row.size() < 5)
+        return refuse(
+            QCoreApplication::translate("ImportRows", "The row has fewer than five cells."));
+    const QVariant &valueCell = row.at(2);
+    const QString value = valueCell.toString();
+    const QString unit = row.at(3).toString();
+    // A number cell's text is the shortest that reads back as its number: the number is taken as
+    // it is instead of being read back, and the text is never blank. Qt writes a negative zero as
+    // "0", which reads back as zero: zeros go by their text.
+    const bool numberCell = valueCell.type() == QVariant::Double;
+    const double cellNumber = numberCell ? valueCell.toDouble() : 0.0;
+    Value *entry = &m_uncached;
+    if (numberCell && cellNumber != 0.0) {
+        m_uncached = Value();
+        m_uncached.number = cellNumber;
+        m_uncached.kind = isThickness(cellNumber) ? Value::Number : Value::NoNumber;
+    } else {
+        entry = &valueOf(value);
+    }
+    if (entry->kind == Value::Blank)
+        return refuse(QCoreApplication::translate("ImportRows", "The value cell is empty."));
+    const Kind kind = unitOf(unit);
+    if (kind == Kind::Blank)
+        return refuse(QCoreApplication::translate("ImportRows", "The unit cell is empty."));
+    if (kind == Kind::Unknown)
+        return refuse(
+            QCoreApplication::translate("ImportRows", "The unit \"%1\" is neither \u03bcm nor mil.")
+                .arg(unit));
+    if (entry->kind == Value::NoNumber)
+        return refuse(
+            QCoreApplication::translate("ImportRows", "The value \"%1\" is no number.").arg(value));
+
+    auto *reading = new DmmData;
+    if (entry->kind != Value::Number) {
+        const bool below = entry->kind == Value::Below;
+        const QString text = below ? QStringLiteral("   -OL") : QStringLiteral("    OL");
+        reading->setValueUm(0.0);
+        reading->setValueMil(0.0);
+        reading->setTextUm(text);
+        reading->setTextMil(text);
+        reading->setOverRange(below ? -1 : 1);
+    } else {
+        const double number = entry->number;
+        if (kind == Kind::Micrometre) {
+            if (entry->inMil.isNull())
+                entry->inMil = FixedText::number(number / MicrometresPerMil, 2);
+            reading->setValueUm(number);
+            reading->setValueMil(number / MicrometresPerMil);
+            reading->setTextUm(value);
+            reading->setTextMil(entry->inMil);
+        } else {
+            if (entry->inMicrometres.isNull())
+                entry->inMicrometres = FixedText::number(number * MicrometresPerMil, 0);
+            reading->setValueMil(number);
+            reading->setValueUm(number * MicrometresPerMil);
+            reading->setTextMil(value);
+            reading->setTextUm(entry->inMicrometres);
+        }
+        reading->setOverRange(0);
+    }
+    reading->setTime(row.at(1).toDateTime());
+    reading->setUnit(unit);
+    reading->setBasis(row.at(4).toString());
+    return reading;
+}
+
+RowConversion::Value &RowConversion::valueOf(const QString &text)
+{
+    const auto known = m_values.find(text);
+    if (known != m_values.end())
+        return known.value();
+    Value value;
+    const QString trimmed = text.trimmed();
+    bool isNumber = false;
+    if (trimmed.isEmpty()) {
+        value.kind = Value::Blank;
+    } else {
+        value.number = text.toDouble(&isNumber);
+        if (isNumber && isThickness(value.number))
+            value.kind = Value::Number;
+        else if (trimmed == QLatin1String("OL"))
+            value.kind = Value::Above;
+        else if (trimmed == QLatin1String("-OL"))
+            value.kind = Value::Below;
+    }
+    if (m_values.size() < MaxValues && text.size() <= MaxValueLength)
+        return m_values.insert(text, value).value();
+    m_uncached = value;
+    return m_uncached;
+}
+
+RowConversion::Kind RowConversion::unitOf(const QString &text)
+{
+    if (text == m_lastUnit)
+        return m_lastKind;
+    m_lastUnit = text;
+    if (text.trimmed().isEmpty()) {
+        m_lastKind = Kind::Blank;
+    } else {
+        switch (Thickness::unitOf(text)) {
+        case Thickness::Unit::Micrometre:
+            m_lastKind = Kind::Micrometre;
+            break;
+        case Thickness::Unit::Mil:
+            m_lastKind = Kind::Mil;
+            break;
+        case Thickness::Unit::Unknown:
+            m_lastKind = Kind::Unknown;
+            break;
+        }
+    }
+    return m_lastKind;
 }

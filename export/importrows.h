@@ -1,6 +1,7 @@
 #ifndef IMPORTROWS_H
 #define IMPORTROWS_H
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariantList>
@@ -37,5 +38,40 @@ QList<DmmData *> toReadings(const QList<QVariantList> &rows, QString *problem = 
 bool appendReadings(ItemData *item, const QList<QVariantList> &rows, QString *problem = nullptr);
 
 } // namespace ImportRows
+
+// ImportRows::toReading for one row after another. It keeps what it worked out for each distinct
+// value text (the number, the text in the other unit) and for the last unit text: the readings of
+// a sheet repeat a few thousand values at most, and reading a text as a number and writing the
+// other unit's text were a good part of an import.
+class RowConversion final
+{
+public:
+    DmmData *toReading(const QVariantList &row, QString *problem = nullptr);
+
+private:
+    enum class Kind : quint8 { Micrometre, Mil, Unknown, Blank };
+    struct Value
+    {
+        enum Kind : quint8 { Blank, Number, Above, Below, NoNumber };
+        Kind kind = NoNumber;
+        double number = 0.0;
+        // The text in micrometres for mil and in mil for micrometres, once needed.
+        QString inMicrometres;
+        QString inMil;
+    };
+
+    Value &valueOf(const QString &text);
+    Kind unitOf(const QString &text);
+
+    // Bounded in count and length (a reading's text is a few characters), so that the texts kept
+    // cost little memory whatever the sheet holds.
+    static constexpr int MaxValues = 16384;
+    static constexpr int MaxValueLength = 32;
+    QHash<QString, Value> m_values;
+    Value m_uncached;
+    // Null at first, which is blank like any empty text.
+    QString m_lastUnit;
+    Kind m_lastKind = Kind::Blank;
+};
 
 #endif // IMPORTROWS_H

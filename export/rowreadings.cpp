@@ -26,7 +26,7 @@ void RowReadings::takeRow(const QVariantList &cells)
         if (m_firstBlank == 0) {
             m_firstBlank = row;
             QString why;
-            delete ImportRows::toReading(cells, &why);
+            delete m_conversion.toReading(cells, &why);
             m_blankProblem = why;
         }
         return;
@@ -36,7 +36,7 @@ void RowReadings::takeRow(const QVariantList &cells)
         return;
     }
     QString why;
-    DmmData *reading = ImportRows::toReading(cells, &why);
+    DmmData *reading = m_conversion.toReading(cells, &why);
     if (reading)
         m_readings.append(reading);
     else

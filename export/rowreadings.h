@@ -1,6 +1,7 @@
 #ifndef ROWREADINGS_H
 #define ROWREADINGS_H
 
+#include "export/importrows.h"
 #include "export/rowsink.h"
 
 #include <QList>
@@ -31,6 +32,7 @@ public:
     int rowCount() const { return m_rows; }
 
 private:
+    RowConversion m_conversion;
     QList<DmmData *> m_readings;
     int m_rows = 0;
     // The first of the blank rows after the last reading, and what is wrong with it as a reading:

@@ -115,8 +115,7 @@ void Widget::importWorkbook(const QString &fileName)
     }
 
     newItem(ImportRows::itemName(*itemModel), ItemData::ImportData);
-    for (DmmData *reading : readings)
-        activeItem->appendReading(reading, false);
+    activeItem->appendReadings(readings);
     activeItem->setUnit(readings.last()->unit());
     activeItem->updateStatistics();
     refreshItemViews();

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QHash>
 #include <QVector>
+#include <QtEndian>
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -262,6 +263,8 @@ public:
         if (!m_budget->spend(area * qint64(sizeof(Cell))))
             return false;
         m_cells.resize(int(area));
+        m_placed = m_cells.data();
+        m_width = width();
         m_placing = true;
         return readRecords(stream, offset);
     }
@@ -300,49 +303,65 @@ private:
     bool readRecord(BiffRecordReader &records)
     {
         const auto type = Record(records.type());
-        if (!hasItsSize(type, records.remaining()))
+        const qint64 size = records.remaining();
+        if (!hasItsSize(type, size))
             return false;
-        if (type == Record::String)
-            return readFormulaString(records);
-        quint16 row = 0;
-        quint16 column = 0;
-        quint16 xf = 0;
         switch (type) {
-        case Record::LabelSst: {
-            quint32 index = 0;
-            return readPosition(records, &row, &column, &xf) && records.u32(&index)
-                && index < quint32(m_sharedStrings)
-                && add(row, column, xf, Cell::Text, 0, int(index));
-        }
+        case Record::LabelSst:
+        case Record::Number:
+        case Record::Rk:
+        case Record::BoolErr:
+            return readCell(records, type, size);
+        case Record::String:
+            return readFormulaString(records);
         case Record::Label:
         case Record::RString: {
+            quint16 row = 0;
+            quint16 column = 0;
+            quint16 xf = 0;
             QString text;
             return readPosition(records, &row, &column, &xf) && records.unicodeString(&text)
                 && addText(row, column, xf, text);
-        }
-        case Record::Number: {
-            double number = 0.0;
-            return readPosition(records, &row, &column, &xf) && records.f64(&number)
-                && add(row, column, xf, Cell::Number, number);
-        }
-        case Record::Rk: {
-            quint32 rk = 0;
-            return readPosition(records, &row, &column, &xf) && records.u32(&rk)
-                && add(row, column, xf, Cell::Number, rkValue(rk));
         }
         case Record::MulRk:
             return readMulRk(records);
         case Record::Formula:
             return readFormula(records);
-        case Record::BoolErr: {
-            quint8 value = 0;
-            quint8 isError = 0;
-            return readPosition(records, &row, &column, &xf) && records.u8(&value)
-                && records.u8(&isError)
-                && add(row, column, xf, isError ? Cell::Error : Cell::Boolean, value);
-        }
         default:
             return true;
+        }
+    }
+
+    // The cell records of a fixed size (hasItsSize), most of a sheet, read in one piece.
+    bool readCell(BiffRecordReader &records, Record type, qint64 size)
+    {
+        char copy[14];
+        const char *data = records.restInOnePiece();
+        if (!data) {
+            if (size > qint64(sizeof copy) || !records.bytes(copy, size))
+                return false;
+            data = copy;
+        }
+        const auto row = qFromLittleEndian<quint16>(data);
+        const auto column = qFromLittleEndian<quint16>(data + 2);
+        const auto xf = qFromLittleEndian<quint16>(data + 4);
+        switch (type) {
+        case Record::LabelSst: {
+            const auto index = qFromLittleEndian<quint32>(data + 6);
+            return index < quint32(m_sharedStrings)
+                && add(row, column, xf, Cell::Text, 0, int(index));
+        }
+        case Record::Number: {
+            const auto bits = qFromLittleEndian<quint64>(data + 6);
+            double number = 0.0;
+            std::memcpy(&number, &bits, sizeof number);
+            return add(row, column, xf, Cell::Number, number);
+        }
+        case Record::Rk:
+            return add(
+                row, column, xf, Cell::Number, rkValue(qFromLittleEndian<quint32>(data + 6)));
+        default: // BoolErr: the value, then whether it is an error code
+            return add(row, column, xf, data[7] ? Cell::Error : Cell::Boolean, quint8(data[6]));
         }
     }
 
@@ -364,7 +383,7 @@ private:
             return true;
         }
         // Where a cell is given twice, the later record wins.
-        Cell &cell = m_cells[(row - m_top) * width() + column - m_left];
+        Cell &cell = m_placed[(row - m_top) * m_width + column - m_left];
         cell.kind = kind;
         cell.xf = xf;
         cell.text = text;
@@ -465,6 +484,9 @@ private:
     int m_left = Biff::MaxColumns;
     int m_right = -1;
     QVector<Cell> m_cells;
+    // While placing: m_cells' data and width().
+    Cell *m_placed = nullptr;
+    int m_width = 0;
 };
 
 // Lays the cells out as rows of the used range.

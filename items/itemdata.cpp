@@ -60,6 +60,14 @@ void ItemData::appendReading(DmmData *reading, bool update)
     emit readingAppended();
 }
 
+void ItemData::appendReadings(const QList<DmmData *> &readings)
+{
+    if (readings.isEmpty())
+        return;
+    m_readings.append(readings);
+    emit readingAppended();
+}
+
 void ItemData::clearReadings()
 {
     qDeleteAll(m_readings);

@@ -43,6 +43,9 @@ public:
 
     // Takes ownership of the reading.
     void appendReading(DmmData *reading, bool update);
+    // Takes ownership of the readings, appended in their order without updating the statistics;
+    // one readingAppended for them all.
+    void appendReadings(const QList<DmmData *> &readings);
     // Deletes every reading: whoever shows them must drop them first.
     void clearReadings();
     // Over-range readings count in `num` only: the average leaves them out, and they make the

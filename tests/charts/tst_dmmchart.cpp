@@ -2,10 +2,14 @@
 // user's would.
 #define QTEST_QPA_MOUSE_HANDLING
 #include "chartfixture.h"
+#include "charts/columnpolyline.h"
+#include "charts/valuerangeindex.h"
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
 #include <limits>
 
 using namespace ChartFixture;
@@ -82,6 +86,8 @@ class DMMChartTest : public QObject
     Q_OBJECT
 private slots:
     void lineThroughPoints();
+    void lineAsQtDrawsItPlain_data();
+    void lineAsQtDrawsItPlain();
     void overRangeAtPlotEdges();
     void zoom_data();
     void zoom();
@@ -107,6 +113,70 @@ void DMMChartTest::lineThroughPoints()
     const int zeroY = int(topMargin + yScale * 55);
     QCOMPARE(picture.pixel(leftMargin, int(zeroY - yScale * 10)), lineOrange);
     QCOMPARE(picture.pixel(leftMargin + 250, int(zeroY - yScale * 50)), lineOrange);
+}
+
+void DMMChartTest::lineAsQtDrawsItPlain_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("series");
+    QTest::addColumn<int>("outOfRangePercent");
+    QTest::newRow("60 steady readings") << 60 << "parts" << 0;
+    QTest::newRow("10,000 readings of parts") << 10000 << "parts" << 0;
+    QTest::newRow("10,000 scattered readings") << 10000 << "scattered" << 0;
+    QTest::newRow("10,000 with over and under the range") << 10000 << "parts" << 5;
+    QTest::newRow("200 mostly over and under the range") << 200 << "scattered" << 60;
+    QTest::newRow("100,000 readings of parts") << 100000 << "parts" << 0;
+    QTest::newRow("100,000 scattered readings") << 100000 << "scattered" << 1;
+}
+
+void DMMChartTest::lineAsQtDrawsItPlain()
+{
+    // However the chart gets its line onto the layer, its pixels are those Qt's one-pixel pen
+    // sets for the thinned line on a plain picture.
+    QFETCH(int, count);
+    QFETCH(QString, series);
+    QFETCH(int, outOfRangePercent);
+    QRandomGenerator random(quint32(count + outOfRangePercent));
+    const double infinity = std::numeric_limits<double>::infinity();
+    QList<double> values;
+    ValueRangeIndex index;
+    double highest = 1;
+    for (int i = 0; i < count; ++i) {
+        double value = series == "parts" ? 50 + i / 50 % 23 * 50 + random.bounded(5.0)
+                                         : 20 + random.bounded(1200.0);
+        if (int(random.bounded(100)) < outOfRangePercent)
+            value = random.bounded(2) ? infinity : -infinity;
+        else
+            highest = qMax(highest, value);
+        values.append(value);
+        index.append(value);
+    }
+    auto chart = makeChart(620, 300, values);
+    const QImage picture = shot(*chart);
+
+    // The fitted range: [-1.1, 1.1 times the highest finite value].
+    const QRect plot = plotArea(*chart);
+    const double yMax = highest + std::abs(highest) / 10;
+    const double yScale = plot.height() / (yMax + 1.1);
+    const PlotRows rows {int(plot.top() + yScale * yMax), yScale, plot.top(), plot.bottom()};
+    QImage plain(picture.size(), QImage::Format_RGB32);
+    plain.fill(Qt::white);
+    QPainter painter(&plain);
+    painter.setPen(QPen(QColor(lineOrange), 1, Qt::SolidLine));
+    painter.drawPolyline(
+        columnPolyline(index, 0, count - 1, plot.left(), double(plot.width()) / count, rows));
+    painter.end();
+
+    int inked = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const bool line = plain.pixel(x, y) == lineOrange;
+            inked += line ? 1 : 0;
+            if ((picture.pixel(x, y) == lineOrange) != line)
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2)").arg(x).arg(y)));
+        }
+    }
+    QVERIFY(inked > 620);
 }
 
 void DMMChartTest::overRangeAtPlotEdges()

@@ -68,6 +68,7 @@ private slots:
     void blankRows_data();
     void blankRows();
     void numberCellsAsTheirTexts();
+    void conversionRemembersNothingWrong();
 };
 
 void TestImportRows::conversion_data()
@@ -368,6 +369,52 @@ void TestImportRows::numberCellsAsTheirTexts()
             QCOMPARE(fromNumber->textMil(), fromText->textMil());
             QCOMPARE(fromNumber->overRange(), fromText->overRange());
         }
+    }
+}
+
+// One conversion for many rows gives what a fresh one gives each row: repeated value texts in
+// either unit, units that change from row to row, and more distinct or longer texts than it keeps.
+void TestImportRows::conversionRemembersNothingWrong()
+{
+    const QStringList units = {Micrometre, QStringLiteral("mil"), QStringLiteral(" MILS "),
+        QStringLiteral("Um"), QStringLiteral("mm"), QString(), QStringLiteral(" ")};
+    const QVariantList odd = {QStringLiteral("OL"), QStringLiteral(" -OL"), QStringLiteral("ol"),
+        QString(), QStringLiteral("  "), QStringLiteral("abc"), QStringLiteral("1e400"),
+        QStringLiteral("1e308"), QStringLiteral("-0"), QStringLiteral(" 12.5 "), QVariant(), 0.0,
+        -0.0, 12.5, 1e308, std::numeric_limits<double>::infinity(),
+        QString(40, QLatin1Char('7')) + QStringLiteral(".5"),
+        QString(40, QLatin1Char(' ')) + QStringLiteral("-OL")};
+    QRandomGenerator random(1234);
+    RowConversion conversion;
+    for (int i = 0; i < 60000; ++i) {
+        QVariant value;
+        switch (random.bounded(4)) {
+        case 0:
+            value = odd.at(random.bounded(odd.size()));
+            break;
+        case 1: // more distinct texts than the conversion keeps
+            value = QString::number(i / 2 / 10.0);
+            break;
+        default:
+            value = QString::number(random.bounded(300) / 10.0);
+        }
+        const QVariantList cells = row(value, units.at(random.bounded(units.size())));
+        QString kept;
+        QString fresh;
+        const std::unique_ptr<DmmData> fromKept(conversion.toReading(cells, &kept));
+        const std::unique_ptr<DmmData> fromFresh(ImportRows::toReading(cells, &fresh));
+        QCOMPARE(bool(fromKept), bool(fromFresh));
+        QCOMPARE(kept, fresh);
+        if (!fromKept)
+            continue;
+        QVERIFY(sameBits(fromKept->valueUm(), fromFresh->valueUm()));
+        QVERIFY(sameBits(fromKept->valueMil(), fromFresh->valueMil()));
+        QCOMPARE(fromKept->textUm(), fromFresh->textUm());
+        QCOMPARE(fromKept->textMil(), fromFresh->textMil());
+        QCOMPARE(fromKept->overRange(), fromFresh->overRange());
+        QCOMPARE(fromKept->unit(), fromFresh->unit());
+        QCOMPARE(fromKept->basis(), fromFresh->basis());
+        QCOMPARE(fromKept->time(), fromFresh->time());
     }
 }
 

@@ -86,6 +86,8 @@ class TestXlsReader : public QObject
 
 private slots:
     void cellRecords();
+    void cellRecordsSplitByContinue_data();
+    void cellRecordsSplitByContinue();
     void usedRange_data();
     void usedRange();
     void dates_data();
@@ -158,6 +160,39 @@ void TestXlsReader::cellRecords()
     // An empty text is a value, unlike an empty cell.
     QVERIFY(!rows.at(5).at(0).isNull());
     QVERIFY(rows.at(5).at(1).isNull());
+}
+
+void TestXlsReader::cellRecordsSplitByContinue_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("data");
+
+    QTest::newRow("LABELSST") << int(Record::LabelSst) << cell(1, 2) + u32(0);
+    QTest::newRow("NUMBER") << int(Record::Number) << cell(1, 2) + f64(-12.75);
+    QTest::newRow("RK") << int(Record::Rk) << cell(1, 2) + u32(quint32(1234 << 2) | 3);
+    QTest::newRow("BOOLERR, error") << int(Record::BoolErr) << cell(1, 2) + u8(0x07) + u8(1);
+    QTest::newRow("BOOLERR, boolean") << int(Record::BoolErr) << cell(1, 2) + u8(1) + u8(0);
+}
+
+// A cell record whose data goes on in a CONTINUE record, split after every byte, reads as whole.
+void TestXlsReader::cellRecordsSplitByContinue()
+{
+    QFETCH(int, type);
+    QFETCH(QByteArray, data);
+
+    const QByteArray strings = stringTable(1, {unicodeString(QStringLiteral("shared"))});
+    const QByteArray before = number(0, 0, 1.0);
+    QList<QVariantList> whole;
+    QVERIFY(read(oneSheet(before + record(quint16(type), data), QByteArray(), strings), &whole));
+    QCOMPARE(whole.size(), 2);
+    QVERIFY(!whole.at(1).at(2).isNull());
+    for (int split = 1; split < data.size(); ++split) {
+        const QByteArray cells = before + record(quint16(type), data.left(split))
+            + record(Record::Continue, data.mid(split));
+        QList<QVariantList> rows;
+        QVERIFY(read(oneSheet(cells, QByteArray(), strings), &rows));
+        QCOMPARE(rows, whole);
+    }
 }
 
 void TestXlsReader::usedRange_data()

@@ -255,11 +255,23 @@ void TestItemData::readingsKeepArrivalOrder()
     QCOMPARE(item.dataType(), ItemData::MeasureData);
     QVERIFY(item.parent() == nullptr);
 
+    QSignalSpy appended(&item, &ItemData::readingAppended);
     DmmData *first = Readings::micrometres(1);
     DmmData *second = Readings::micrometres(2);
     item.appendReading(first, false);
     item.appendReading(second, true);
     QCOMPARE(item.readings(), QList<DmmData *>({first, second}));
+    QCOMPARE(appended.count(), 2);
+
+    // Several at once, as an import appends them: one signal, the statistics left alone.
+    const QList<DmmData *> more {Readings::micrometres(3), Readings::micrometres(4)};
+    item.appendReadings(more);
+    item.appendReadings({});
+    QCOMPARE(item.readings(), QList<DmmData *>({first, second, more.at(0), more.at(1)}));
+    QCOMPARE(appended.count(), 3);
+    QCOMPARE(item.statistics()->num, 2);
+    item.updateStatistics();
+    QCOMPARE(item.statistics()->num, 4);
 }
 
 void TestItemData::clearAndDestroyDeleteReadings()
