@@ -522,8 +522,13 @@ public:
             values.append(QVariant());
         const Cell *cell = cells.constData();
         for (int row = 0; row < height; ++row) {
-            for (int column = 0; column < width; ++column, ++cell)
+            for (int column = 0; column < width; ++column, ++cell) {
+                // The text of the cell above is in place already: units and bases repeat.
+                if (row > 0 && cell->kind == Cell::Text && cell[-width].kind == Cell::Text
+                    && cell[-width].text == cell->text)
+                    continue;
                 values[column] = cell->kind == Cell::Empty ? QVariant() : value(*cell);
+            }
             sink->takeRow(values);
         }
         return true;

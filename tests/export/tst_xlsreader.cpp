@@ -88,6 +88,7 @@ private slots:
     void cellRecords();
     void cellRecordsSplitByContinue_data();
     void cellRecordsSplitByContinue();
+    void textsRepeatedDownAColumn();
     void usedRange_data();
     void usedRange();
     void dates_data();
@@ -193,6 +194,26 @@ void TestXlsReader::cellRecordsSplitByContinue()
         QVERIFY(read(oneSheet(cells, QByteArray(), strings), &rows));
         QCOMPARE(rows, whole);
     }
+}
+
+// Each row is handed over in the same list, a cell's text left in place where the row above had
+// the same one: every change from one row to the next must still show.
+void TestXlsReader::textsRepeatedDownAColumn()
+{
+    const QByteArray strings = stringTable(
+        2, {unicodeString(QStringLiteral("\u03bcm"), true) + unicodeString(QStringLiteral("mil"))});
+    const QByteArray cells = labelSst(0, 0, 0) + labelSst(0, 1, 1) + labelSst(1, 0, 0)
+        + labelSst(1, 1, 1) + labelSst(2, 0, 1) + number(2, 1, 2.0) + labelSst(3, 0, 1)
+        + labelSst(3, 1, 1) + label(4, 1, QStringLiteral("mil")) + labelSst(5, 0, 0)
+        + label(5, 1, QStringLiteral("mil")) + labelSst(6, 0, 0) + labelSst(6, 1, 1);
+    QList<QVariantList> rows;
+    QVERIFY(read(oneSheet(cells, QByteArray(), strings), &rows));
+    const QString um = QStringLiteral("\u03bcm");
+    const QString mil = QStringLiteral("mil");
+    const QList<QVariantList> expected
+        = {{um, mil}, {um, mil}, {mil, 2.0}, {mil, mil}, {QVariant(), mil}, {um, mil}, {um, mil}};
+    QCOMPARE(rows, expected);
+    QVERIFY(rows.at(4).at(0).isNull());
 }
 
 void TestXlsReader::usedRange_data()
