@@ -85,18 +85,27 @@ bool isNameChar(char c)
     return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
 
-// The last text of each kind, as scan() finds it, in a plain file such as the program writes:
-// printable ASCII, tags without attributes, no entities, comments, CDATA or carriage returns,
-// well-formed to its end. Read byte by byte here, it takes a fraction of what QXmlStreamReader
-// takes (a 1 MiB file cost it about 15 ms of the start). False for any other file, which
-// QXmlStreamReader must read, errors and all.
-bool lastOfPlain(const QByteArray &bytes, std::optional<QLatin1String> (&last)[int(Kind::Other)])
+// What a scan of a plain file keeps from one piece of it to the next.
+struct PlainScan
 {
-    static const char declaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-    const char *const end = bytes.constData() + bytes.size();
-    const char *p = bytes.constData();
-    if (bytes.startsWith(declaration))
-        p += sizeof declaration - 1;
+    // names[0, depth) are the elements open, each kept with its buffer once made.
+    QVector<QByteArray> names;
+    int depth = 0;
+    bool rootSeen = false;
+    Kind current = Kind::Other;
+    std::optional<QByteArray> last[int(Kind::Other)];
+};
+
+const char declaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+// Scans the bytes [p, end) of a plain file such as the program writes: printable ASCII, tags
+// without attributes, no entities, comments, CDATA or carriage returns; the piece ends before a
+// '<' or at the file's end. Keeps the last text of each kind, as scan() finds it. Read byte by
+// byte here, a file takes a fraction of what QXmlStreamReader takes (a 1 MiB file cost it about
+// 15 ms of the start). False for any other file, which QXmlStreamReader must read, errors and
+// all; whether the file is well-formed to its end is told by isWhole().
+bool scanPlain(const char *p, const char *const end, PlainScan *scan)
+{
     // Without branches or an early way out, the compiler checks many bytes at once.
     unsigned char outside = 0;
     for (const char *c = p; c != end; ++c) {
@@ -107,9 +116,8 @@ bool lastOfPlain(const QByteArray &bytes, std::optional<QLatin1String> (&last)[i
     if (outside)
         return false;
     const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
-    QVector<QLatin1String> open;
-    bool rootSeen = false;
-    Kind current = Kind::Other;
+    // Texts found in this piece, kept once the piece is over.
+    std::optional<QLatin1String> last[int(Kind::Other)];
     while (p != end) {
         if (*p != '<') {
             const char *const text = p;
@@ -120,11 +128,11 @@ bool lastOfPlain(const QByteArray &bytes, std::optional<QLatin1String> (&last)[i
                 return false;
             if (std::all_of(text, p, isBlank))
                 continue;
-            if (open.isEmpty())
+            if (scan->depth == 0)
                 return false;
-            if (current != Kind::Other) {
-                last[int(current)] = QLatin1String(text, int(p - text));
-                current = Kind::Other;
+            if (scan->current != Kind::Other) {
+                last[int(scan->current)] = QLatin1String(text, int(p - text));
+                scan->current = Kind::Other;
             }
             continue;
         }
@@ -144,19 +152,34 @@ bool lastOfPlain(const QByteArray &bytes, std::optional<QLatin1String> (&last)[i
             return false;
         ++p;
         if (closing) {
-            if (open.isEmpty() || open.last() != tag)
+            if (scan->depth == 0 || QLatin1String(scan->names[scan->depth - 1]) != tag)
                 return false;
-            open.removeLast();
+            --scan->depth;
         } else {
-            if (open.isEmpty() && rootSeen)
+            if (scan->depth == 0 && scan->rootSeen)
                 return false;
-            rootSeen = true;
-            started(&current, tag);
-            if (!empty)
-                open.append(tag);
+            scan->rootSeen = true;
+            started(&scan->current, tag);
+            if (!empty) {
+                if (scan->depth == scan->names.size())
+                    scan->names.append(QByteArray());
+                QByteArray &name = scan->names[scan->depth++];
+                name.resize(tag.size());
+                std::memcpy(name.data(), tag.data(), size_t(tag.size()));
+            }
         }
     }
-    return rootSeen && open.isEmpty();
+    for (int kind = 0; kind < int(Kind::Other); ++kind) {
+        if (last[kind])
+            scan->last[kind] = QByteArray(last[kind]->data(), last[kind]->size());
+    }
+    return true;
+}
+
+// Whether the plain file scanned to its end was well-formed.
+bool isWhole(const PlainScan &scan)
+{
+    return scan.rootSeen && scan.depth == 0;
 }
 
 QByteArray bytesOf(const QStringRef &hex)
@@ -187,32 +210,13 @@ void load(const QString &path, const Handlers &handlers)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    // The file may have grown since it was looked at.
-    const QByteArray bytes = file.read(MaxFileSize + 1);
-    if (bytes.size() > MaxFileSize)
-        return;
-    readLast(bytes, handlers);
+    readLast(&file, handlers);
 }
 
-void readLast(QByteArray bytes, const Handlers &handlers)
+namespace {
+// Hands on the last value of each kind found.
+void handOn(const std::optional<QString> (&found)[int(Kind::Other)], const Handlers &handlers)
 {
-    // Each value once, the last one found, decoded only then: a file of a thousand States would
-    // otherwise lay the window out a thousand times (seconds, at every start).
-    std::optional<QString> found[int(Kind::Other)];
-    std::optional<QLatin1String> plain[int(Kind::Other)];
-    if (lastOfPlain(bytes, plain)) {
-        for (int kind = 0; kind < int(Kind::Other); ++kind) {
-            if (plain[kind])
-                found[kind] = QString(*plain[kind]);
-        }
-    } else {
-        // Through a device the reader decodes the text a piece at a time, not 2 MB at once.
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QXmlStreamReader reader(&buffer);
-        scan(reader,
-            [&found](Kind kind, const QStringRef &text) { found[int(kind)] = text.toString(); });
-    }
     const std::optional<QString> &geometry = found[int(Kind::Geometry)];
     const std::optional<QString> &state = found[int(Kind::State)];
     const std::optional<QString> &sceneFileName = found[int(Kind::SceneFileName)];
@@ -222,6 +226,90 @@ void readLast(QByteArray bytes, const Handlers &handlers)
         handlers.state(bytesOf(QStringRef(&*state)));
     if (sceneFileName && handlers.sceneFileName)
         handlers.sceneFileName(*sceneFileName);
+}
+
+void handOn(const PlainScan &scan, const Handlers &handlers)
+{
+    std::optional<QString> found[int(Kind::Other)];
+    for (int kind = 0; kind < int(Kind::Other); ++kind) {
+        if (scan.last[kind])
+            found[kind] = QString::fromLatin1(*scan.last[kind]);
+    }
+    handOn(found, handlers);
+}
+} // namespace
+
+void readLast(QByteArray bytes, const Handlers &handlers)
+{
+    // Each value once, the last one found, decoded only then: a file of a thousand States would
+    // otherwise lay the window out a thousand times (seconds, at every start).
+    const char *p = bytes.constData();
+    if (bytes.startsWith(declaration))
+        p += sizeof declaration - 1;
+    PlainScan plain;
+    if (scanPlain(p, bytes.constData() + bytes.size(), &plain) && isWhole(plain)) {
+        handOn(plain, handlers);
+        return;
+    }
+    std::optional<QString> found[int(Kind::Other)];
+    // Through a device the reader decodes the text a piece at a time, not 2 MB at once.
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QXmlStreamReader reader(&buffer);
+    scan(reader,
+        [&found](Kind kind, const QStringRef &text) { found[int(kind)] = text.toString(); });
+    handOn(found, handlers);
+}
+
+void readLast(QIODevice *device, const Handlers &handlers, int pieceSize)
+{
+    // A plain file is scanned a piece at a time, each piece up to the last '<' read: held whole,
+    // a large file costs the start a page fault for every 4 KiB of it.
+    QByteArray piece(pieceSize, Qt::Uninitialized);
+    QByteArray pending;
+    PlainScan plain;
+    bool isPlain = true;
+    bool started = false;
+    qint64 total = 0;
+    for (;;) {
+        const qint64 count = device->read(piece.data(), pieceSize);
+        if (count < 0)
+            return;
+        total += count;
+        if (total > MaxFileSize)
+            return;
+        if (count == 0)
+            break;
+        pending.append(piece.constData(), int(count));
+        // The declaration holds no '<': it is whole once a second '<' is read.
+        const int lastTag = pending.lastIndexOf('<');
+        if (lastTag <= 0)
+            continue;
+        const char *p = pending.constData();
+        if (!started && pending.startsWith(declaration))
+            p += sizeof declaration - 1;
+        started = true;
+        isPlain = scanPlain(p, pending.constData() + lastTag, &plain);
+        if (!isPlain)
+            break;
+        pending.remove(0, lastTag);
+    }
+    if (isPlain) {
+        const char *p = pending.constData();
+        if (!started && pending.startsWith(declaration))
+            p += sizeof declaration - 1;
+        if (scanPlain(p, pending.constData() + pending.size(), &plain) && isWhole(plain)) {
+            handOn(plain, handlers);
+            return;
+        }
+    }
+    // Any other file is read whole, as the tolerant reader sees it.
+    if (!device->seek(0))
+        return;
+    const QByteArray bytes = device->read(MaxFileSize + 1);
+    if (bytes.size() > MaxFileSize)
+        return;
+    readLast(bytes, handlers);
 }
 
 } // namespace SettingsFile

@@ -42,6 +42,10 @@ void readLast(QByteArray bytes, const Handlers &handlers);
 // The largest file load() reads; the program writes well under a kilobyte.
 const qint64 MaxFileSize = 1024 * 1024;
 
+// readLast() of what `device` holds from where it stands, read `pieceSize` bytes at a time;
+// more than MaxFileSize bytes hand on nothing.
+void readLast(QIODevice *device, const Handlers &handlers, int pieceSize = 64 * 1024);
+
 // readLast() of the file at `path`; a file that cannot be opened, is no regular file or
 // is larger than MaxFileSize hands on nothing.
 void load(const QString &path, const Handlers &handlers);

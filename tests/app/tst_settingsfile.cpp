@@ -358,6 +358,15 @@ void SettingsFileTest::loadsTheLastThatTheTolerantReaderFinds()
     QStringList seen;
     SettingsFile::load(path, recorder(&seen));
     QCOMPARE(seen, expected);
+    // Read in pieces, the plain scan carries its state across every kind of place a piece
+    // may end: in a tag, in a text, in the declaration.
+    for (const int pieceSize : {1, 2, 3, 7, 64, 4096}) {
+        QBuffer buffer(&file);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QStringList pieces;
+        SettingsFile::readLast(&buffer, recorder(&pieces), pieceSize);
+        QVERIFY2(pieces == expected, qPrintable(QStringLiteral("pieces of %1").arg(pieceSize)));
+    }
 }
 
 void SettingsFileTest::loadsOnlyRegularFilesOfSaneSize_data()

@@ -2,7 +2,8 @@
 // program's own window, which is built once and never laid out again. fuzz_settings restores
 // what passes into the window, which takes milliseconds an input; this target reads thousands of
 // inputs a second, so the reader and the check get the long runs. It also checks that
-// readLast(), the start's quicker way through plain files, finds the last values read() finds.
+// readLast(), the start's quicker way through plain files, finds the last values read() finds,
+// from bytes at once and from a device read in pieces.
 #include "app/settingsfile.h"
 #include "app/widget.h"
 #include "app/windowgeometry.h"
@@ -66,6 +67,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             lastOfEach << value;
     }
     if (lastRead != lastOfEach)
+        std::abort();
+    // Read from a device in small pieces, as load() reads a file in large ones, the same.
+    QBuffer pieces(&bytes);
+    pieces.open(QIODevice::ReadOnly);
+    QStringList lastOfPieces;
+    SettingsFile::readLast(&pieces,
+        {[&lastOfPieces](const QByteArray &geometry) {
+             lastOfPieces << QStringLiteral("Geometry:") + QString::fromLatin1(geometry.toHex());
+         },
+            [&lastOfPieces](const QByteArray &state) {
+                lastOfPieces << QStringLiteral("State:") + QString::fromLatin1(state.toHex());
+            },
+            [&lastOfPieces](
+                const QString &name) { lastOfPieces << QStringLiteral("SceneFileName:") + name; }},
+        int(size % 13) + 1);
+    if (lastOfPieces != lastOfEach)
         std::abort();
     return 0;
 }
