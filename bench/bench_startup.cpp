@@ -2,8 +2,7 @@
 // process until the test gauge plugin reports the paint ("painted", asked for through
 // TESTGAUGE_QUIT_ON_PAINT), or, with the real serial plugin, a plugin that only watches for it
 // (paintwatch). The program runs from a folder of its own whose Lib holds only those plugins,
-// so no settings file of another run is read, and keeps its jobs there too, so that no job left
-// unfinished by the user is opened. Each run of the program is
+// so no settings file of another run is read. Each run of the program is
 // paired with a run of a bare QMainWindow of the same size (barewindow), so that their ratio
 // (bare_ratio) is measured under the same load.
 #include "bench/benchsupport.h"
@@ -43,8 +42,6 @@ double timeToFirstPaint(const QString &program, const QString &folder)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("TESTGAUGE_QUIT_ON_PAINT"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), folder);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder);
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(folder);
