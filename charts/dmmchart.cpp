@@ -134,8 +134,14 @@ bool DMMChart::savePicture(const QString &fileName)
     return PictureFile::save(finalLayer, fileName);
 }
 
-const QPixmap *DMMChart::picture() const
+const QPixmap *DMMChart::picture()
 {
+    // A paint may have drawn the line straight onto the window; the picture is composed from the
+    // layers when asked for. Never painted, there is none.
+    if (axesDrawn) {
+        QMutexLocker locker(&mutex);
+        renderLayers();
+    }
     return &finalLayer;
 }
 
@@ -213,11 +219,20 @@ void DMMChart::paintEvent(QPaintEvent *event)
 {
     {
         QPainter painter(this);
-        {
-            QMutexLocker locker(&mutex);
+        QMutexLocker locker(&mutex);
+        // The limits' names come out in a painter on a pixmap's font, which one on the window
+        // draws at another size; with limits the picture is composed in the layers.
+        if (dragging || indicatorVisible || !limits.isEmpty()) {
             renderLayers();
+            painter.drawPixmap(0, 0, width(), height(), finalLayer);
+        } else {
+            // Nothing above the line: the axes and the line go straight onto the window, one copy
+            // of the picture fewer. The layers are composed again when next needed.
+            renderAxes();
+            painter.drawPixmap(0, 0, width(), height(), axesLayer);
+            drawLines(painter, rect());
+            linesDirty = true;
         }
-        painter.drawPixmap(0, 0, width(), height(), finalLayer);
     }
     QFrame::paintEvent(event);
 }
@@ -295,10 +310,9 @@ void copyLayer(const QPixmap &source, QPixmap &target)
 }
 } // namespace
 
-// Each layer is composed from the one below it, and again whenever a lower one changed.
-void DMMChart::renderLayers()
+// Works out the scale and the ticks when the data or the size changed; true when it did.
+bool DMMChart::renderAxes()
 {
-    bool rendered = false;
     if (axesDirty) {
         axesDirty = false;
         if (!zoomed) {
@@ -319,8 +333,28 @@ void DMMChart::renderLayers()
             drawnAxes = inputs;
             axesDrawn = true;
         }
-        rendered = true;
+        return true;
     }
+    return false;
+}
+
+void DMMChart::drawLines(QPainter &painter, const QRect &area) const
+{
+    if (!hasData())
+        return;
+    // Under a clip rectangle Qt's one-pixel pen writes its pixels straight into the buffer;
+    // without one each goes through the span functions, at twice the cost. The whole area as the
+    // clip leaves every pixel as it was.
+    painter.setClipRect(area);
+    for (const ChartLine *line : qAsConst(lines))
+        line->draw(painter);
+    drawLimitLines(painter);
+}
+
+// Each layer is composed from the one below it, and again whenever a lower one changed.
+void DMMChart::renderLayers()
+{
+    bool rendered = renderAxes();
     if (linesDirty || rendered) {
         linesDirty = false;
         // The layers above are composed again from this one; letting go of them first leaves
@@ -330,13 +364,7 @@ void DMMChart::renderLayers()
         copyLayer(axesLayer, linesLayer);
         if (hasData()) {
             QPainter painter(&linesLayer);
-            // Under a clip rectangle Qt's one-pixel pen writes its pixels straight into the
-            // layer; without one each goes through the span functions, at twice the cost. The
-            // whole layer as the clip leaves every pixel as it was.
-            painter.setClipRect(linesLayer.rect());
-            for (const ChartLine *line : qAsConst(lines))
-                line->draw(painter);
-            drawLimitLines(painter);
+            drawLines(painter, linesLayer.rect());
             rendered = true;
         }
     }

@@ -90,7 +90,7 @@ public:
     void setLeftMargin(int margin);
     void setBottomMargin(int margin);
     bool savePicture(const QString &fileName);
-    const QPixmap *picture() const;
+    const QPixmap *picture();
     // Labelled values drawn as horizontal lines where the scale reaches them (an inspection's
     // limits); an empty list draws none.
     void setLimitLines(const QList<QPair<QString, double>> &lines);
@@ -148,6 +148,8 @@ private:
     QPoint toPlot(const QPoint &position) const;
     void refresh();
     void fitToSize();
+    bool renderAxes();
+    void drawLines(QPainter &painter, const QRect &area) const;
     void renderLayers();
     void drawLimitLines(QPainter &painter) const;
     void drawSelection(QPainter &painter) const;

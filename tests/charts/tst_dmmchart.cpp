@@ -120,13 +120,16 @@ void DMMChartTest::lineAsQtDrawsItPlain_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("series");
     QTest::addColumn<int>("outOfRangePercent");
-    QTest::newRow("60 steady readings") << 60 << "parts" << 0;
-    QTest::newRow("10,000 readings of parts") << 10000 << "parts" << 0;
-    QTest::newRow("10,000 scattered readings") << 10000 << "scattered" << 0;
-    QTest::newRow("10,000 with over and under the range") << 10000 << "parts" << 5;
-    QTest::newRow("200 mostly over and under the range") << 200 << "scattered" << 60;
-    QTest::newRow("100,000 readings of parts") << 100000 << "parts" << 0;
-    QTest::newRow("100,000 scattered readings") << 100000 << "scattered" << 1;
+    QTest::addColumn<QSize>("plot");
+    QTest::newRow("60 steady readings") << 60 << "parts" << 0 << QSize(620, 300);
+    QTest::newRow("10,000 readings of parts") << 10000 << "parts" << 0 << QSize(620, 300);
+    QTest::newRow("10,000 scattered readings") << 10000 << "scattered" << 0 << QSize(333, 171);
+    QTest::newRow("10,000 with over and under the range")
+        << 10000 << "parts" << 5 << QSize(620, 300);
+    QTest::newRow("200 mostly over and under the range")
+        << 200 << "scattered" << 60 << QSize(150, 90);
+    QTest::newRow("100,000 readings of parts") << 100000 << "parts" << 0 << QSize(1100, 420);
+    QTest::newRow("100,000 scattered readings") << 100000 << "scattered" << 1 << QSize(620, 300);
 }
 
 void DMMChartTest::lineAsQtDrawsItPlain()
@@ -136,6 +139,7 @@ void DMMChartTest::lineAsQtDrawsItPlain()
     QFETCH(int, count);
     QFETCH(QString, series);
     QFETCH(int, outOfRangePercent);
+    QFETCH(QSize, plot);
     QRandomGenerator random(quint32(count + outOfRangePercent));
     const double infinity = std::numeric_limits<double>::infinity();
     QList<double> values;
@@ -151,20 +155,22 @@ void DMMChartTest::lineAsQtDrawsItPlain()
         values.append(value);
         index.append(value);
     }
-    auto chart = makeChart(620, 300, values);
+    auto chart = makeChart(plot.width(), plot.height(), values);
     const QImage picture = shot(*chart);
+    // The window and the picture composed for a report or a file hold the same pixels.
+    QCOMPARE(chart->picture()->toImage().convertToFormat(QImage::Format_RGB32), picture);
 
     // The fitted range: [-1.1, 1.1 times the highest finite value].
-    const QRect plot = plotArea(*chart);
+    const QRect area = plotArea(*chart);
     const double yMax = highest + std::abs(highest) / 10;
-    const double yScale = plot.height() / (yMax + 1.1);
-    const PlotRows rows {int(plot.top() + yScale * yMax), yScale, plot.top(), plot.bottom()};
+    const double yScale = area.height() / (yMax + 1.1);
+    const PlotRows rows {int(area.top() + yScale * yMax), yScale, area.top(), area.bottom()};
     QImage plain(picture.size(), QImage::Format_RGB32);
     plain.fill(Qt::white);
     QPainter painter(&plain);
     painter.setPen(QPen(QColor(lineOrange), 1, Qt::SolidLine));
     painter.drawPolyline(
-        columnPolyline(index, 0, count - 1, plot.left(), double(plot.width()) / count, rows));
+        columnPolyline(index, 0, count - 1, area.left(), double(area.width()) / count, rows));
     painter.end();
 
     int inked = 0;
@@ -176,7 +182,7 @@ void DMMChartTest::lineAsQtDrawsItPlain()
                 QFAIL(qPrintable(QStringLiteral("pixel (%1, %2)").arg(x).arg(y)));
         }
     }
-    QVERIFY(inked > 620);
+    QVERIFY(inked > area.width());
 }
 
 void DMMChartTest::overRangeAtPlotEdges()
@@ -365,6 +371,8 @@ void DMMChartTest::savePicture()
     QVERIFY(dir.isValid());
     const QString fileName = dir.filePath("chart.png");
     auto chart = makeChart(500, 300, tenValues);
+    // With limit lines and their names.
+    chart->setLimitLines({{QStringLiteral("USL"), 45}, {QStringLiteral("LSL"), 12.5}});
     QVERIFY(chart->picture()->isNull());
     // Never painted: the picture is drawn for the file, as the widget then paints it.
     QVERIFY(chart->savePicture(fileName));
