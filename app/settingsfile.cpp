@@ -237,20 +237,16 @@ void handOn(const PlainScan &scan, const Handlers &handlers)
     }
     handOn(found, handlers);
 }
-} // namespace
 
-void readLast(QByteArray bytes, const Handlers &handlers)
+// Where a file's scan begins: past the declaration the program writes, if it is there.
+const char *afterDeclaration(const QByteArray &bytes)
 {
-    // Each value once, the last one found, decoded only then: a file of a thousand States would
-    // otherwise lay the window out a thousand times (seconds, at every start).
-    const char *p = bytes.constData();
-    if (bytes.startsWith(declaration))
-        p += sizeof declaration - 1;
-    PlainScan plain;
-    if (scanPlain(p, bytes.constData() + bytes.size(), &plain) && isWhole(plain)) {
-        handOn(plain, handlers);
-        return;
-    }
+    return bytes.constData() + (bytes.startsWith(declaration) ? sizeof declaration - 1 : 0);
+}
+
+// Any file, errors and all, through QXmlStreamReader.
+void readTolerantly(QByteArray bytes, const Handlers &handlers)
+{
     std::optional<QString> found[int(Kind::Other)];
     // Through a device the reader decodes the text a piece at a time, not 2 MB at once.
     QBuffer buffer(&bytes);
@@ -260,11 +256,26 @@ void readLast(QByteArray bytes, const Handlers &handlers)
         [&found](Kind kind, const QStringRef &text) { found[int(kind)] = text.toString(); });
     handOn(found, handlers);
 }
+} // namespace
+
+void readLast(QByteArray bytes, const Handlers &handlers)
+{
+    // Each value once, the last one found, decoded only then: a file of a thousand States would
+    // otherwise lay the window out a thousand times (seconds, at every start).
+    PlainScan plain;
+    if (scanPlain(afterDeclaration(bytes), bytes.constData() + bytes.size(), &plain)
+        && isWhole(plain)) {
+        handOn(plain, handlers);
+        return;
+    }
+    readTolerantly(bytes, handlers);
+}
 
 void readLast(QIODevice *device, const Handlers &handlers, int pieceSize)
 {
     // A plain file is scanned a piece at a time, each piece up to the last '<' read: held whole,
     // a large file costs the start a page fault for every 4 KiB of it.
+    const qint64 start = device->pos();
     QByteArray piece(pieceSize, Qt::Uninitialized);
     QByteArray pending;
     PlainScan plain;
@@ -285,9 +296,7 @@ void readLast(QIODevice *device, const Handlers &handlers, int pieceSize)
         const int lastTag = pending.lastIndexOf('<');
         if (lastTag <= 0)
             continue;
-        const char *p = pending.constData();
-        if (!started && pending.startsWith(declaration))
-            p += sizeof declaration - 1;
+        const char *p = started ? pending.constData() : afterDeclaration(pending);
         started = true;
         isPlain = scanPlain(p, pending.constData() + lastTag, &plain);
         if (!isPlain)
@@ -295,21 +304,19 @@ void readLast(QIODevice *device, const Handlers &handlers, int pieceSize)
         pending.remove(0, lastTag);
     }
     if (isPlain) {
-        const char *p = pending.constData();
-        if (!started && pending.startsWith(declaration))
-            p += sizeof declaration - 1;
+        const char *p = started ? pending.constData() : afterDeclaration(pending);
         if (scanPlain(p, pending.constData() + pending.size(), &plain) && isWhole(plain)) {
             handOn(plain, handlers);
             return;
         }
     }
-    // Any other file is read whole, as the tolerant reader sees it.
-    if (!device->seek(0))
+    // Any other file is read whole, as the tolerant reader sees it; the scan has had its say.
+    if (!device->seek(start))
         return;
     const QByteArray bytes = device->read(MaxFileSize + 1);
     if (bytes.size() > MaxFileSize)
         return;
-    readLast(bytes, handlers);
+    readTolerantly(bytes, handlers);
 }
 
 } // namespace SettingsFile
