@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 #include "app/icons.h"
+#include "app/startupwarmup.h"
 #include "app/widget.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
         QCoreApplication app(argc, argv);
         return answer(CommandLine::parse(app.arguments()));
     }
+    StartupWarmup warmup;
     QApplication a(argc, argv);
     QApplication::setStyle(new IconStyle);
     QCoreApplication::setApplicationName(QStringLiteral("t3861"));
@@ -34,7 +36,9 @@ int main(int argc, char *argv[])
     const CommandLine::Request request = CommandLine::parse(a.arguments());
     if (request.action != CommandLine::Request::Run)
         return answer(request);
+    warmup.waitForFonts();
     Widget w;
+    warmup.endAfterFirstPaintOf(&w);
     w.show();
     if (!request.file.isEmpty())
         QTimer::singleShot(0, &w, [&w, &request]() { w.openFile(request.file); });

@@ -7,7 +7,7 @@ packages=(
     qtbase5-dev libqt5serialport5-dev qt5-image-formats-plugins libqt5sql5-sqlite
     umockdev libumockdev-dev libglib2.0-dev libudev-dev
     poppler-utils python3-xlrd python3-xlwt tzdata python3-openpyxl
-    libquazip5-dev
+    libquazip5-dev libfontconfig-dev
     clang libclang-rt-14-dev
     fonts-dejavu-core
     libbenchmark-dev python3

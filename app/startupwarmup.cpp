@@ -1,0 +1,118 @@
+#include "app/startupwarmup.h"
+
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+#ifdef T3861_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+#if defined(__linux__) && defined(__GLIBC__)
+#define T3861_HEAP_AHEAD
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+#endif
+
+namespace {
+
+#ifdef T3861_HEAP_AHEAD
+// Up to this size blocks come from the heap, so that the window's backing store (2.4 MB at
+// 1000 × 600) lands on populated pages too. glibc itself raises its threshold up to 32 MiB as
+// large blocks are freed; this only fixes it within that range from the start.
+constexpr int HeapThreshold = 8 << 20;
+// glibc's default padding (mallopt(3)).
+constexpr int UsualTopPad = 128 * 1024;
+
+struct PageRange
+{
+    char *begin = nullptr;
+    size_t size = 0;
+};
+
+// Grows the heap by StartupWarmup::HeapAhead at once and returns its free top, where the next
+// blocks will come from.
+PageRange growHeap()
+{
+    mallopt(M_MMAP_THRESHOLD, HeapThreshold);
+    mallopt(M_TOP_PAD, StartupWarmup::HeapAhead);
+    // More than the heap's free top holds, so that malloc extends it, padding included; read
+    // through a volatile pointer, the pair cannot be left out by the compiler.
+    char *volatile probe = static_cast<char *>(std::malloc(mallinfo2().keepcost + 64 * 1024));
+    if (!probe)
+        return {};
+    probe[0] = 1;
+    std::free(probe);
+    const size_t top = std::min<size_t>(mallinfo2().keepcost, 2 * StartupWarmup::HeapAhead);
+    const auto end = reinterpret_cast<uintptr_t>(sbrk(0));
+    const auto pageSize = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = (end - top + pageSize - 1) & ~(pageSize - 1);
+    if (end <= begin)
+        return {};
+    return {reinterpret_cast<char *>(begin), static_cast<size_t>(end - begin)};
+}
+#endif
+
+} // namespace
+
+StartupWarmup::StartupWarmup()
+{
+#ifdef T3861_HAVE_FONTCONFIG
+    m_fonts = std::thread([]() { FcInit(); });
+#endif
+#ifdef T3861_HEAP_AHEAD
+    const PageRange heap = growHeap();
+    // Populating only maps zeroed pages where none are yet, so the main thread may already be
+    // using the range meanwhile.
+    if (heap.size > 0)
+        m_heap = std::thread([heap]() { madvise(heap.begin, heap.size, MADV_POPULATE_WRITE); });
+#endif
+}
+
+StartupWarmup::~StartupWarmup()
+{
+    waitForFonts();
+    waitForHeap();
+}
+
+void StartupWarmup::waitForFonts()
+{
+    if (m_fonts.joinable())
+        m_fonts.join();
+}
+
+void StartupWarmup::waitForHeap()
+{
+    if (m_heap.joinable())
+        m_heap.join();
+}
+
+void StartupWarmup::endAfterFirstPaintOf(QWidget *window)
+{
+    window->installEventFilter(this);
+}
+
+bool StartupWarmup::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window paints before its children within one update: what is queued now runs once
+    // the whole first paint is over.
+    if (event->type() == QEvent::Paint) {
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, this, &StartupWarmup::finish);
+    }
+    return false;
+}
+
+void StartupWarmup::finish()
+{
+#ifdef T3861_HEAP_AHEAD
+    mallopt(M_TOP_PAD, UsualTopPad);
+#endif
+    emit finished();
+}
