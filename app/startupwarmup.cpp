@@ -57,6 +57,19 @@ PageRange growHeap()
         return {};
     return {reinterpret_cast<char *>(begin), static_cast<size_t>(end - begin)};
 }
+
+// Populating only maps zeroed pages where none are yet, and the reads change nothing, so the main
+// thread may already be using the range meanwhile. On a virtual machine with shadow page tables
+// the first access to a page from user space costs about as much as the populating: the read
+// pays it here rather than in the first paint.
+void touchPages(const PageRange &range)
+{
+    madvise(range.begin, range.size, MADV_POPULATE_WRITE);
+    const auto pageSize = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    for (size_t offset = 0; offset < range.size; offset += pageSize)
+        __atomic_load_n(range.begin + offset, __ATOMIC_RELAXED);
+}
+
 #endif
 
 } // namespace
@@ -68,10 +81,8 @@ StartupWarmup::StartupWarmup()
 #endif
 #ifdef T3861_HEAP_AHEAD
     const PageRange heap = growHeap();
-    // Populating only maps zeroed pages where none are yet, so the main thread may already be
-    // using the range meanwhile.
     if (heap.size > 0)
-        m_heap = std::thread([heap]() { madvise(heap.begin, heap.size, MADV_POPULATE_WRITE); });
+        m_heap = std::thread([heap]() { touchPages(heap); });
 #endif
 }
 
