@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
+#include <system_error>
 
 #ifdef T3861_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
@@ -10,6 +11,7 @@
 #if defined(__linux__) && defined(__GLIBC__)
 #define T3861_HEAP_AHEAD
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <malloc.h>
@@ -22,13 +24,25 @@
 
 namespace {
 
+// Without a thread (none left to the process) the work is simply not done ahead.
+template<typename Work>
+std::thread startThread(Work work)
+{
+    try {
+        return std::thread(work);
+    } catch (const std::system_error &) {
+        return std::thread();
+    }
+}
+
 #ifdef T3861_HEAP_AHEAD
 // Up to this size blocks come from the heap, so that the window's backing store (2.4 MB at
 // 1000 × 600) lands on populated pages too. glibc itself raises its threshold up to 32 MiB as
 // large blocks are freed; this only fixes it within that range from the start.
 constexpr int HeapThreshold = 8 << 20;
-// glibc's default padding (mallopt(3)).
+// glibc's default padding and trimming (mallopt(3)).
 constexpr int UsualTopPad = 128 * 1024;
+constexpr int UsualTrimThreshold = 128 * 1024;
 
 struct PageRange
 {
@@ -37,9 +51,11 @@ struct PageRange
 };
 
 // Grows the heap by StartupWarmup::HeapAhead at once and returns its free top, where the next
-// blocks will come from.
+// blocks will come from. The heap is not trimmed until the warm-up ends: a block freed below
+// the top would otherwise let glibc give pages back that the warm-up thread is still reading.
 PageRange growHeap()
 {
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
     mallopt(M_MMAP_THRESHOLD, HeapThreshold);
     mallopt(M_TOP_PAD, StartupWarmup::HeapAhead);
     // More than the heap's free top holds, so that malloc extends it, padding included; read
@@ -77,12 +93,12 @@ void touchPages(const PageRange &range)
 StartupWarmup::StartupWarmup()
 {
 #ifdef T3861_HAVE_FONTCONFIG
-    m_fonts = std::thread([]() { FcInit(); });
+    m_fonts = startThread([]() { FcInit(); });
 #endif
 #ifdef T3861_HEAP_AHEAD
     const PageRange heap = growHeap();
     if (heap.size > 0)
-        m_heap = std::thread([heap]() { touchPages(heap); });
+        m_heap = startThread([heap]() { touchPages(heap); });
 #endif
 }
 
@@ -123,7 +139,9 @@ bool StartupWarmup::eventFilter(QObject *watched, QEvent *event)
 void StartupWarmup::finish()
 {
 #ifdef T3861_HEAP_AHEAD
+    waitForHeap();
     mallopt(M_TOP_PAD, UsualTopPad);
+    mallopt(M_TRIM_THRESHOLD, UsualTrimThreshold);
 #endif
     emit finished();
 }

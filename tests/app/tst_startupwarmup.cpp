@@ -23,6 +23,7 @@ class tst_StartupWarmup : public QObject
 
 private slots:
     void heapGrownAheadIsPopulated();
+    void heapKeptWhileTheWarmupReadsIt();
     void endsOnceTheWindowHasPainted();
 };
 
@@ -54,6 +55,24 @@ void tst_StartupWarmup::heapGrownAheadIsPopulated()
     const auto missing = std::count_if(
         resident.begin(), resident.end(), [](unsigned char page) { return (page & 1) == 0; });
     QCOMPARE(missing, 0);
+#endif
+}
+
+void tst_StartupWarmup::heapKeptWhileTheWarmupReadsIt()
+{
+#ifndef HEAP_AHEAD_TESTABLE
+    QSKIP("the heap is grown ahead with glibc's allocator only");
+#else
+    // A block right below the heap's top, freed while the warm-up runs, joins the top; trimmed
+    // then, the heap would shrink under the pages the warm-up thread reads.
+    char *volatile below = static_cast<char *>(std::malloc(mallinfo2().keepcost + (1 << 20)));
+    QVERIFY(below);
+    below[0] = 1;
+    StartupWarmup warmup;
+    const char *end = heapEnd();
+    std::free(below);
+    QCOMPARE(static_cast<const void *>(heapEnd()), static_cast<const void *>(end));
+    warmup.waitForHeap();
 #endif
 }
 
