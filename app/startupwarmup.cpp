@@ -71,6 +71,8 @@ PageRange growHeap()
     const uintptr_t begin = (end - top + pageSize - 1) & ~(pageSize - 1);
     if (end <= begin)
         return {};
+    // Where whole huge pages fit, one populating and one first access stand for 512 pages.
+    madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
     return {reinterpret_cast<char *>(begin), static_cast<size_t>(end - begin)};
 }
 

@@ -8,10 +8,11 @@ class QWidget;
 
 // Does on other cores, while the main thread starts the application, work the first paint
 // would otherwise wait for: fontconfig reading its configuration and font cache, and the
-// kernel handing out the fresh pages that the window's heap and backing store fill. On this
-// kind of virtual machine a first touch of a page costs about 10 µs, and the first paint
-// touches about a thousand of them; asking for them at once on another thread costs less and
-// keeps them off the main thread. Where fontconfig or glibc is missing it does nothing.
+// kernel handing out the fresh pages that the window's heap and backing store fill. On a
+// virtual machine with shadow page tables the first touch of a page costs about 10 µs, and the
+// first paint touches about a thousand of them; on another thread, and in huge pages where
+// they fit, they cost the main thread nothing. Where fontconfig or glibc is missing it does
+// nothing.
 class StartupWarmup : public QObject
 {
     Q_OBJECT
