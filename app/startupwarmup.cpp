@@ -72,6 +72,7 @@ PageRange growHeap()
     if (end <= begin)
         return {};
     // Where whole huge pages fit, one populating and one first access stand for 512 pages.
+    // The mark would pass to the heap's later growth: finish() takes it back.
     madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
     return {reinterpret_cast<char *>(begin), static_cast<size_t>(end - begin)};
 }
@@ -99,6 +100,8 @@ StartupWarmup::StartupWarmup()
 #endif
 #ifdef T3861_HEAP_AHEAD
     const PageRange heap = growHeap();
+    m_heapBegin = heap.begin;
+    m_heapSize = heap.size;
     if (heap.size > 0)
         m_heap = startThread([heap]() { touchPages(heap); });
 #endif
@@ -144,6 +147,9 @@ void StartupWarmup::finish()
     waitForHeap();
     mallopt(M_TOP_PAD, UsualTopPad);
     mallopt(M_TRIM_THRESHOLD, UsualTrimThreshold);
+    // The huge pages made stay; the heap grows by small ones again, as it did before.
+    if (m_heapSize > 0)
+        madvise(m_heapBegin, m_heapSize, MADV_NOHUGEPAGE);
 #endif
     emit finished();
 }

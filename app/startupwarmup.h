@@ -2,6 +2,7 @@
 #define STARTUPWARMUP_H
 
 #include <QObject>
+#include <cstddef>
 #include <thread>
 
 class QWidget;
@@ -44,6 +45,9 @@ private:
 
     std::thread m_fonts;
     std::thread m_heap;
+    // The range grown ahead, marked for huge pages until the warm-up ends.
+    char *m_heapBegin = nullptr;
+    size_t m_heapSize = 0;
 };
 
 #endif // STARTUPWARMUP_H
