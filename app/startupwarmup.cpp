@@ -83,7 +83,10 @@ PageRange growHeap()
 // pays it here rather than in the first paint.
 void touchPages(const PageRange &range)
 {
-    madvise(range.begin, range.size, MADV_POPULATE_WRITE);
+    // Read only what is known to be there: a kernel without populating, or a range that is not
+    // the heap's (another allocator in place of glibc's), fails here.
+    if (madvise(range.begin, range.size, MADV_POPULATE_WRITE) != 0)
+        return;
     const auto pageSize = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     for (size_t offset = 0; offset < range.size; offset += pageSize)
         __atomic_load_n(range.begin + offset, __ATOMIC_RELAXED);
