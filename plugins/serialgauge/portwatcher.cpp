@@ -107,9 +107,7 @@ PortWatcher::~PortWatcher()
 void PortWatcher::finishFirstScan()
 {
     if (m_firstScanWaits) {
-        m_firstScanWaits = false;
-        ++m_scans;
-        take(QSerialPortInfo::availablePorts(), QStringList());
+        scan();
         return;
     }
     if (!m_firstScan)
