@@ -119,12 +119,7 @@ void DlgExportTest::chooser()
         caption = files->windowTitle();
         filters = files->nameFilters();
         folder = files->directory().absolutePath();
-        if (choose) {
-            files->selectFile(picture);
-            static_cast<QDialog *>(files)->accept();
-        } else {
-            files->reject();
-        }
+        WindowTest::fileDialogAnswer(choose ? picture : QString())(files);
     });
     find<QPushButton>(&dialog, "btnScenePic")->click();
 

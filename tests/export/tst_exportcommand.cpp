@@ -80,12 +80,7 @@ void answerFile(
         seen->waitCursor = waitCursorShown();
         if (next)
             next();
-        if (fileName.isEmpty()) {
-            files->reject();
-            return;
-        }
-        files->selectFile(fileName);
-        static_cast<QDialog *>(files)->accept();
+        WindowTest::fileDialogAnswer(fileName)(files);
     });
 }
 
