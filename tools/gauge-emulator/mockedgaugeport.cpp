@@ -118,13 +118,9 @@ bool MockedGaugePort::plug(QString *error)
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
     fcntl(master, F_SETFD, FD_CLOEXEC);
 
-    std::string testbedError;
-    if (!m_testbed.addFromString(deviceDescription().toStdString(), &testbedError)) {
-        *error = QStringLiteral("cannot add the mocked device: %1")
-                     .arg(QString::fromStdString(testbedError));
-        ::close(master);
-        return false;
-    }
+    // The node first: adding the devices tells of the tty at once (umockdev synthesizes the "add"
+    // uevent), and a program that hears of it may open it straight away. One event only: a
+    // second "add" of our own could reach a listener late, in the middle of the next unplug.
     const QString devDir = QString::fromStdString(m_testbed.rootDir()) + QStringLiteral("/dev");
     QDir().mkpath(devDir);
     const QByteArray node = QFile::encodeName(devDir + QLatin1Char('/') + m_portName);
@@ -133,11 +129,17 @@ bool MockedGaugePort::plug(QString *error)
         *error = QStringLiteral("cannot create %1: %2")
                      .arg(devicePath(), QString::fromLocal8Bit(strerror(errno)));
         ::close(master);
-        removeDevices();
+        return false;
+    }
+    std::string testbedError;
+    if (!m_testbed.addFromString(deviceDescription().toStdString(), &testbedError)) {
+        *error = QStringLiteral("cannot add the mocked device: %1")
+                     .arg(QString::fromStdString(testbedError));
+        ::unlink(node.constData());
+        ::close(master);
         return false;
     }
     m_master = master;
-    m_testbed.uevent(ttyPath().toStdString(), "add");
     if (!isPaced()) {
         m_writable = new QSocketNotifier(m_master, QSocketNotifier::Write, this);
         m_writable->setEnabled(false);
